@@ -1,0 +1,145 @@
+#include "app/App.h"
+#include "app/Log.h"
+#include "app/NumberText.h"
+#include "gaze/Head.h"
+#include "gaze/camera/GazeEngine.h"
+#include "platform/MediaClock.h"
+#include "platform/OnMain.h"
+
+namespace helm {
+
+GazeEngine& App::gaze() {
+    if (!gaze_) {
+        gaze_ = std::make_unique<GazeEngine>();
+    }
+    return *gaze_;
+}
+
+// The engine reports on its camera queue; everything here runs on the main thread, so each
+// report hops there, holding the application object weakly.
+void App::wireGaze() {
+    GazeEngine& engine = gaze();
+    std::weak_ptr<int> alive = alive_;
+    engine.onLog = [](const std::string& line) { log(line); };
+    engine.onFace = [this, alive](std::optional<Face> f) {
+        onMain([this, alive, f] {
+            if (alive.lock()) {
+                faceSeen(f);
+            }
+        });
+    };
+    engine.onBrightness = [this, alive](double b) {
+        onMain([this, alive, b] {
+            if (alive.lock()) {
+                brightness = b;
+            }
+        });
+    };
+    feed.session = &engine;
+    engine.onAngle = [this, alive](std::optional<Angle> head, std::optional<Angle> eye, double) {
+        onMain([this, alive, head, eye] {
+            if (alive.lock()) {
+                saw(head, eye);
+            }
+        });
+    };
+    engine.onAway = [this] { nobodyThere(); };
+}
+
+void App::nobodyThere() {
+    if (!cameraOn) {
+        return;
+    }
+    cameraOn = false;
+    feed.setCameraOn(false);
+    gaze().stop();
+    log("camera off (nobody there for 10 s)");
+    refresh();
+}
+
+void App::saw(const std::optional<Angle>& head, const std::optional<Angle>& eye) {
+    std::optional<Angle> g;
+    if (head) {
+        g = layout().gaze(*head, eye);
+    }
+    angle = g;
+    const double t = mediaNow();
+    if (head) {
+        lastFaceAt = t;
+        toldNoFace = false;
+    }
+    // A running calibration or accuracy check takes the angle before the picker once those
+    // exist; until then the picker is the only consumer.
+    picker.settle = prefs.settle();
+    if (followEyes) {
+        if (std::optional<std::string> id = picker.update(g, layout(), t, headPos)) {
+            log("look " + *id + " yaw=" + format("%.1f", g ? g->yaw : 0.0));
+            lookAt(*id, t, false);
+        }
+    }
+    refresh();
+}
+
+void App::lookAt(const std::string& id, double at, bool) {
+    const std::optional<Screen> s = screen(id);
+    if (!s || (s->computer && connected.count(*s->computer) == 0)) {
+        log("look " + id + ": not connected, input stays");
+        return;
+    }
+    apply(router().look(id, at));
+}
+
+void App::faceSeen(const std::optional<Face>& f) {
+    face = f;
+    feed.setFace(f);
+    if (f && f->confidence >= 0.5) {
+        const V3 p = Head::position(f->box);
+        headPos = headPos ? *headPos * 0.7 + p * 0.3 : p;
+    }
+    const std::optional<std::string> hint = f ? f->hint() : std::nullopt;
+    if (!hint) {
+        hintSince.reset();
+    } else if (!hintSince || hintSince->text != *hint) {
+        hintSince = Hint{*hint, mediaNow()};
+    }
+}
+
+void App::setCamera(bool on, const std::string& why) {
+    if (on == cameraOn) {
+        return;
+    }
+    if (gaze().available()) {
+        cameraOn = on;
+        feed.setCameraOn(on);
+        if (on) {
+            gaze().start();
+        } else {
+            gaze().stop();
+        }
+    } else {
+        if (on) {
+            return;
+        }
+        cameraOn = false;
+        feed.setCameraOn(false);
+        gaze().stop();
+    }
+    log("camera " + std::string(on ? "on" : "off") + " (" + why + ")");
+    refresh();
+}
+
+void App::togglePause() {
+    followEyes = !followEyes;
+    router().setPaused(!followEyes);
+    note(followEyes ? "Helmvantor follows your eyes again."
+                    : "Paused: keys and mouse stay where they are.");
+    log(followEyes ? "resumed" : "paused");
+}
+
+void App::pretend(const std::string& id) {
+    picker = GazePicker(id);
+    lookAt(id, mediaNow(), false);
+    log("pretend look " + id);
+}
+
+} // namespace helm
