@@ -1,0 +1,177 @@
+// The desktop clipboard backend against another X client: this program started again as a
+// child that owns the clipboard with what a test gives it, or reads back what we wrote.
+#include "platform/qt/QtPasteboard.h"
+#include "link/MacClipboard.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+using namespace helm;
+
+namespace {
+
+std::string self;
+
+std::string describe(const MacClipboard::Result& r) {
+    std::string out;
+    if (!r.clip) {
+        out = "none";
+    } else if (auto* t = std::get_if<Clip::Text>(&r.clip->value)) {
+        out = "text " + t->text;
+    } else if (auto* i = std::get_if<Clip::Image>(&r.clip->value)) {
+        out = std::string("image ") + (i->png.size() > 8 && i->png[1] == 'P' ? "png" : "other");
+    } else {
+        for (const ClipFile& f : std::get<Clip::Files>(r.clip->value).files)
+            out += (out.empty() ? "" : ",") + f.name + "=" + std::to_string(f.data.size());
+    }
+    return out + " / " + r.skipped.value_or("-");
+}
+
+// The child: owns the clipboard with one kind of content until it is killed.
+int own(const std::string& kind, const std::string& arg) {
+    auto* m = new QMimeData;
+    if (kind == "text") {
+        m->setText(QString::fromStdString(arg));
+    } else if (kind == "hint") {
+        m->setText(QString::fromStdString(arg));
+        m->setData("x-kde-passwordManagerHint", "secret");
+    } else if (kind == "gnome") {
+        m->setData("x-special/gnome-copied-files",
+                   QByteArray::fromStdString("copy\nfile://" + arg));
+    } else if (kind == "bmp") {
+        QImage image(2, 2, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        image.save(&out, "BMP");
+        m->setData("image/bmp", bytes);
+    }
+    QGuiApplication::clipboard()->setMimeData(m, QClipboard::Clipboard);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return QGuiApplication::exec();
+}
+
+// The child that reads: prints what the hand-over would take from the clipboard.
+int dump() {
+    QtPasteboard pb;
+    std::printf("%s\n", describe(MacClipboard::read(pb)).c_str());
+    return 0;
+}
+
+void pump(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Runs the child while this process keeps answering the X server.
+std::string runChild(QProcess& p, const QStringList& args, bool untilReady) {
+    p.start(QString::fromStdString(self), args);
+    QElapsedTimer t;
+    t.start();
+    std::string out;
+    while (t.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        p.waitForReadyRead(10);
+        out += p.readAllStandardOutput().toStdString();
+        if (untilReady ? out.find("ready\n") != std::string::npos
+                       : p.state() == QProcess::NotRunning)
+            break;
+    }
+    out += p.readAllStandardOutput().toStdString();
+    return out;
+}
+
+TEST(QtPasteboard, ReadsAnotherProgramsClipboard) {
+    QTemporaryDir dir;
+    const std::string file = dir.path().toStdString() + "/from gnome.txt";
+    std::ofstream(file) << "hello";
+    QtPasteboard pb;
+    struct Case {
+        const char* kind;
+        std::string arg;
+        std::string expect;
+    };
+    const Case cases[] = {
+        {"text", "plain words", "text plain words / -"},
+        {"hint", "hunter2", "none / a password stays on this Mac"},
+        {"gnome", file, "from gnome.txt=5 / -"},
+        {"bmp", "", "image png / -"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const long before = pb.changeCount();
+        QProcess child;
+        runChild(child, {"--own", c.kind, QString::fromStdString(c.arg)}, true);
+        pump(200);
+        EXPECT_GT(pb.changeCount(), before);
+        EXPECT_EQ(describe(MacClipboard::read(pb)), c.expect);
+        child.kill();
+        child.waitForFinished();
+    }
+}
+
+TEST(QtPasteboard, AnotherProgramReadsWhatWeWrite) {
+    QTemporaryDir dir;
+    const std::string file = dir.path().toStdString() + "/ours ü.txt";
+    std::ofstream(file) << "abc";
+    QtPasteboard pb;
+    const QImage image = [] {
+        QImage i(3, 3, QImage::Format_RGB32);
+        i.fill(Qt::blue);
+        return i;
+    }();
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    image.save(&out, "PNG");
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        std::string expect;
+    };
+    const Case cases[] = {
+        {"text", [&] { pb.setText("to another"); }, "text to another / -"},
+        {"files", [&] { pb.setFiles({file}); }, "ours ü.txt=3 / -"},
+        {"picture", [&] { pb.setPng(Pasteboard::Data(png.begin(), png.end())); }, "image png / -"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long before = pb.changeCount();
+        c.write();
+        EXPECT_GT(pb.changeCount(), before);
+        pump(50);
+        const long after = pb.changeCount();
+        QProcess child;
+        EXPECT_EQ(runChild(child, {"--dump"}, false), c.expect + "\n");
+        pump(50);
+        EXPECT_EQ(pb.changeCount(), after) << "another program reading changes nothing";
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    self = argv[0];
+    if (argc >= 3 && std::string(argv[1]) == "--own")
+        return own(argv[2], argc >= 4 ? argv[3] : "");
+    if (argc >= 2 && std::string(argv[1]) == "--dump")
+        return dump();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
