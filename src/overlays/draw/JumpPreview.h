@@ -1,12 +1,14 @@
 #pragma once
 
 #include "overlays/JumpRecipe.h"
+#include "overlays/draw/LoopFrames.h"
 
 #include <QColor>
 #include <QImage>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class QPainter;
@@ -28,7 +30,8 @@ public:
     static constexpr const char* coveredProperty = "covered";
 
     // The colour around the tile, where its corners are: with one, the preview paints every
-    // pixel of its own, keeps the unchanging desk drawn, and leaves its parent unpainted.
+    // pixel of its own, keeps the unchanging desk drawn and each frame of the loop once drawn,
+    // and leaves its parent unpainted.
     void setGround(const QColor& ground);
     // Repainting at the screen's rate, as every preview on screen does while one of them
     // plays where it can be seen.
@@ -55,6 +58,23 @@ private:
     std::function<double()> clock_;
     QColor ground_;
     QImage desk_; // the desk over the ground at the widget's size
+    // The loop's frames as drawn over desk_, and what they were drawn for: another size,
+    // screen rate or reduce-motion setting draws them anew.
+    LoopFrames kept_;
+    struct KeptFor {
+        QSize pixels;
+        qreal ratio = 0; // device pixels a point
+        double hz = 0;
+        bool still = false;
+        bool operator==(const KeptFor&) const = default;
+    } keptFor_;
+    bool keptFull_ = false; // the budget had no room for a frame: draw the rest afresh
+    // What is on screen: the frame, and where it differs from the desk (none: not known,
+    // the screen may hold parts of two frames); and the time a tick asked to be painted.
+    static constexpr int noFrame = -3;
+    int shownIndex_ = noFrame;
+    std::optional<QRect> shownPart_;
+    std::optional<double> pending_;
     bool shown_ = false;
     bool shownRest_ = false; // the frame on screen is the one between two plays
 
@@ -62,6 +82,20 @@ private:
     bool resting(double t) const;
     // Seconds from t until the next play starts; negative when it never plays.
     double untilPlay(double t) const;
+    // Frames a second: the screen's rate, 60 at most.
+    double frameRate() const;
+    // The timer's work at time t: repaints what the frame then changes on screen, if anything.
+    void advance(double t);
+    void forgetShown();
+    // The frame of the loop nearest time t, counted from the start of the play at hz frames
+    // a second; every moment of the rest, which all look the same, is frame -1, and a moment
+    // of a play too long to keep is -2.
+    int frameAt(double t, double hz) const;
+    // The time a frame is drawn for.
+    double frameTime(int index, double hz) const;
+    // The tile over its desk at time t: the desk, then the effect clipped to the tile's
+    // rectangle, then the corners put back from the desk.
+    void overDesk(QPainter& g, double w, QPoint at, double t, bool still) const;
 };
 
 } // namespace helm
