@@ -7,10 +7,10 @@
 // own late wake-ups. Needs an X server; on a busy machine a real-time priority keeps the
 // scheduler's delays out of the figures:
 //   xvfb-run -a -s "-screen 0 640x480x24" chrt -f 5 build/default/bench/clipboard_stall_bench
-#include "link/MacClipboard.h"
+#include "link/LocalClipboard.h"
 #include "link/Wire.h"
 #include "platform/SerialQueue.h"
-#include "platform/qt/QtPasteboard.h"
+#include "platform/qt/QtClipboard.h"
 #include "platform/x11/X11ClipboardReader.h"
 
 #include <benchmark/benchmark.h>
@@ -67,18 +67,18 @@ void stop(QProcess& p) {
     p.waitForFinished();
 }
 
-std::size_t pictureSize(const helm::MacClipboard::Result& r) {
+std::size_t pictureSize(const helm::LocalClipboard::Result& r) {
     const auto* i = r.clip ? std::get_if<helm::Clip::Image>(&r.clip->value) : nullptr;
     return i ? i->png.size() : 0;
 }
 
 void BM_ThroughQtOnTheMainThread(benchmark::State& state) {
     auto p = holder();
-    helm::QtPasteboard pb;
+    helm::QtClipboard pb;
     double stall = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        helm::MacClipboard::Result r = helm::MacClipboard::read(pb);
+        helm::LocalClipboard::Result r = helm::LocalClipboard::read(pb);
         stall = std::max(stall, ms(Clock::now() - start));
         if (pictureSize(r) != static_cast<std::size_t>(pictureBytes))
             state.SkipWithError("the picture did not arrive whole");
@@ -115,17 +115,17 @@ std::pair<double, double> whileQueued(helm::SerialQueue& queue, std::function<vo
 
 void BM_OverOwnConnectionOnTheQueue(benchmark::State& state) {
     auto p = holder();
-    helm::QtPasteboard pb(
+    helm::QtClipboard pb(
         [](std::uint64_t most) { return std::make_shared<helm::X11ClipboardReader>(most); });
     helm::SerialQueue queue("pivmor.clipboard");
     double stall = 0, read = 0;
     for (auto _ : state) {
         std::size_t got = 0;
         const auto before = Clock::now();
-        auto look = std::make_shared<helm::MacClipboard::Look>(helm::MacClipboard::look(pb));
+        auto look = std::make_shared<helm::LocalClipboard::Look>(helm::LocalClipboard::look(pb));
         const double onMain = ms(Clock::now() - before);
         auto [gap, took] = whileQueued(queue, [&] {
-            helm::MacClipboard::Result r = helm::MacClipboard::load(std::move(*look));
+            helm::LocalClipboard::Result r = helm::LocalClipboard::load(std::move(*look));
             got = pictureSize(r);
             if (r.clip) {
                 const std::string line = helm::Wire::setClip(*r.clip);

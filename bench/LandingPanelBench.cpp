@@ -8,7 +8,7 @@
 #include "EveryLayerType.h"
 #include "overlays/draw/JumpView.h"
 #include "overlays/draw/JumpsLoad.h"
-#include "overlays/panels/MacOverlays.h"
+#include "overlays/panels/LocalOverlays.h"
 #include "platform/x11/X11DesktopWindows.h"
 #include "platform/x11/X11DisplaySource.h"
 
@@ -39,7 +39,7 @@ JumpRecipe heaviest() {
 void landingFrame(benchmark::State& state, const JumpRecipe& recipe) {
     X11DisplaySource list;
     X11DesktopWindows windows;
-    MacOverlays o;
+    LocalOverlays o;
     o.displays = &list;
     o.windows = &windows;
     o.arrival({1200, 600}, recipe, "L", 2, "WORK PC");

@@ -82,9 +82,9 @@ struct Program {
         app = std::make_unique<helm::App>(
             helm::CommandLine({"helmvantor", "--no-camera", "--test-port", "0"}), defaults,
             helm::simPlatform());
-        app->applicationDidFinishLaunching();
+        app->launch();
     }
-    ~Program() { app->applicationWillTerminate(); }
+    ~Program() { app->terminate(); }
 
     // A PC paired and logged in on its control link, and on its data link when one is given.
     std::unique_ptr<helm::fake::FakeAgent> pc(const std::string& name,
@@ -100,10 +100,10 @@ struct Program {
     // This computer's screen and one screen of each PC named, in that order.
     void screens(const std::vector<std::string>& pcs) {
         helm::Layout layout;
-        helm::Screen mac;
-        mac.id = "mac/1-1-1";
-        mac.number = 1;
-        layout.screens = {mac};
+        helm::Screen local;
+        local.id = "mac/1-1-1";
+        local.number = 1;
+        layout.screens = {local};
         for (const std::string& name : pcs) {
             helm::Screen s;
             s.id = name + "/7-8-9";
@@ -202,7 +202,7 @@ void BM_FocusPushesToAPcThatNeverReads(benchmark::State& state) {
         data.stopReading();
         p.screens({"pc-1"});
         lookAndBack(state, p, "mac/1-1-1", "pc-1/7-8-9", *ctl, data,
-                    [&](int) { p.app->pasteboard().setFiles({file}); });
+                    [&](int) { p.app->clipboard().setFiles({file}); });
     }
 }
 

@@ -10,7 +10,7 @@
 //   xvfb-run -a -s "-screen 0 3840x2160x24" build/default/bench/target_panel_bench
 #include "DesktopBench.h"
 #include "overlays/draw/TargetView.h"
-#include "overlays/panels/MacOverlays.h"
+#include "overlays/panels/LocalOverlays.h"
 #include "overlays/panels/OverlayPanel.h"
 #include "platform/x11/X11DesktopWindows.h"
 #include "platform/x11/X11DisplaySource.h"
@@ -34,7 +34,7 @@ void targetPanel(benchmark::State& state, std::optional<TargetMode> mode) {
     X11DisplaySource list;
     X11DesktopWindows windows;
     X11ReduceMotion motion;
-    MacOverlays o;
+    LocalOverlays o;
     o.displays = &list;
     o.windows = &windows;
     o.reduceMotion = [&motion] { return motion.reduced(); };

@@ -9,7 +9,7 @@
 #include "app/menu/StatusMenu.h"
 #include "gaze/camera/GazeEngine.h"
 #include "link/Hub.h"
-#include "link/MacClipboard.h"
+#include "link/LocalClipboard.h"
 #include "link/SecretKeeper.h"
 #include "link/Wire.h"
 #include "platform/MediaClock.h"
@@ -70,8 +70,8 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
 App::~App() {
     // The clipboard's queue finishes its work before it goes: no read of another program's
     // clipboard may keep it waiting.
-    if (platform_.pasteboard) {
-        platform_.pasteboard->stopReading();
+    if (platform_.clipboard) {
+        platform_.clipboard->stopReading();
     }
     d.setLive(false);
     d.onPending = nullptr;
@@ -96,7 +96,7 @@ void App::run(QAction* item) {
     refresh();
 }
 
-void App::applicationDidFinishLaunching() {
+void App::launch() {
     log(commandLine_.startLine(iso));
 
     watchDisplays();
@@ -113,7 +113,7 @@ void App::applicationDidFinishLaunching() {
 
     wireHub();
     // Received files older than a day go, away from the launch's own work.
-    clipQueue().post([] { MacClipboard::tidyInbox(); });
+    clipQueue().post([] { LocalClipboard::tidyInbox(); });
     startHub();
     buildMenu();
 
@@ -132,7 +132,7 @@ void App::applicationDidFinishLaunching() {
     if (simOnly_) {
         log("test mode: no input capture, private clipboard");
     } else {
-        installTap(true);
+        watchInput(true);
     }
 
     if (std::optional<std::uint16_t> port = commandLine_.testPort()) {
@@ -155,9 +155,9 @@ void App::applicationDidFinishLaunching() {
     refresh();
 }
 
-void App::applicationWillTerminate() {
-    if (platform_.pasteboard) {
-        platform_.pasteboard->stopReading(); // a hand-over under way is not waited for
+void App::terminate() {
+    if (platform_.clipboard) {
+        platform_.clipboard->stopReading(); // a hand-over under way is not waited for
     }
     if (mainTimer_) {
         mainTimer_->stop();

@@ -32,7 +32,7 @@
 #include "link/LinkBudget.h"
 #include "overlays/Jumps.h"
 #include "overlays/draw/HUDModel.h"
-#include "overlays/panels/MacOverlays.h"
+#include "overlays/panels/LocalOverlays.h"
 #include "overlays/panels/StatusPanel.h"
 #include "platform/CameraTrouble.h"
 #include "platform/Platform.h"
@@ -66,7 +66,7 @@ class ScreenWatch;
 class SerialQueue;
 class StatusMenu;
 class TestPort;
-namespace MacClipboard {
+namespace LocalClipboard {
 struct Look;
 }
 
@@ -89,8 +89,8 @@ public:
     // Calls the item's Run when it carries one, then refreshes in every case.
     void run(QAction* item);
 
-    void applicationDidFinishLaunching();
-    void applicationWillTerminate();
+    void launch();
+    void terminate();
 
     const CommandLine& commandLine() const { return commandLine_; }
     bool simOnly() const { return simOnly_; }
@@ -107,7 +107,7 @@ public:
     std::optional<Screen> screen(const std::string& id) const;
     // Merges this computer's displays into the layout, after switching to the setup they
     // belong to (AppLayout.cpp).
-    void syncMacDisplays();
+    void syncLocalDisplays();
 
     // The named desks (AppSetups.cpp), read on first use; simulation mode neither reads nor
     // writes them.
@@ -115,7 +115,7 @@ public:
     void saveSetups();
     // Switches to the setup that fits this computer's screens (the layout's own when none
     // are given) and the PCs online, or starts a new one for an unknown calibrated desk.
-    void checkSetup(const std::optional<std::set<std::string>>& macScreens = std::nullopt);
+    void checkSetup(const std::optional<std::set<std::string>>& localScreens = std::nullopt);
     void useSetup(const std::string& name, bool automatic = false);
     void newSetup();
     void renameSetup(const std::string& old, const std::string& name);
@@ -305,7 +305,7 @@ public:
 
     // Calibration runs (AppCalibrate.cpp) and the accuracy check (AppCheck.cpp). While either
     // runs, every frame goes to it instead of the picker.
-    MacOverlays overlays;
+    LocalOverlays overlays;
     std::optional<Calibrator> calibrator;
     std::optional<AccuracyCheck> checking;
     // Number the runs and the checks, so a timer or a spoken sentence's callback of one that
@@ -393,15 +393,15 @@ public:
     // Every event the program posts carries this mark ("PVMR") and passes untouched.
     static constexpr std::int64_t injectedMark = 0x50564D52;
     // Starts watching input once the system allows it; without leave, asks again every 2 s.
-    void installTap(bool prompt);
+    void watchInput(bool prompt);
     // Decides one event of this computer's keyboard or mouse: true lets it pass.
-    bool tapped(const InputEvent& e);
+    bool localInput(const InputEvent& e);
     bool key(int code, bool down);
     bool capsLock();
     bool mouse(const InputEvent& e);
     void edgeSwitch(const Screen& from, bool right);
     // The user's own keyboard or mouse was used while a PC drove the desk.
-    void macInputUsed();
+    void localInputUsed();
     // Takes or drops the grabs that keep input from this computer's programs while focus is
     // on a PC, and lets a PC go of what it no longer gets the release of.
     void updateGrabs();
@@ -430,14 +430,14 @@ public:
     // Starts of the hub left to try while a relaunched run waits for the ports; -1 unread.
     int hubRetriesLeft = -1;
 
-    // The clipboard hand-over (AppClipboard.cpp). pushMacClipboard offers this computer's
-    // pasteboard to a PC; clipArrived takes a PC's answer to "C".
-    void pushMacClipboard(const std::string& pc);
+    // The clipboard hand-over (AppClipboard.cpp). pushLocalClipboard offers this computer's
+    // clipboard to a PC; clipArrived takes a PC's answer to "C".
+    void pushLocalClipboard(const std::string& pc);
     void clipArrived(const std::string& pc, std::optional<Clip> clip);
     bool allowed(const Clip& clip) const;
-    // The hand-over's pasteboard: the desktop's, or the named one of simulation mode.
-    Pasteboard& pasteboard();
-    // The pasteboard's change count when each PC in pendingClip was asked: an answer that comes
+    // The hand-over's clipboard: the desktop's, or the named one of simulation mode.
+    Clipboard& clipboard();
+    // The clipboard's change count when each PC in pendingClip was asked: an answer that comes
     // after the user copied something here does not overwrite it.
     std::map<std::string, long> pendingCount;
     // Pushes, releases and asks to each PC go out in the order they were decided.
@@ -463,10 +463,10 @@ public:
     void inputAllowed(const std::string& pc);
     // One captured input line of a PC, without its "L ": played here, relayed or dropped.
     void remoteInput(const std::string& pc, const std::string& line);
-    void typeOnMac(const std::string& pc, int scan, bool down);
-    void clickOnMac(const std::string& pc, int button, bool down);
-    void moveOnMac(std::int64_t dx, std::int64_t dy);
-    void scrollOnMac(std::int64_t dy, std::int64_t dx);
+    void typeHere(const std::string& pc, int scan, bool down);
+    void clickHere(const std::string& pc, int button, bool down);
+    void moveHere(std::int64_t dx, std::int64_t dy);
+    void scrollHere(std::int64_t dy, std::int64_t dx);
     // On the hub's queue: a pointer move of the source PC; false sends it the main road.
     bool fastMove(const std::string& pc, std::int64_t dx, std::int64_t dy);
     // The PC's link is gone: what it held is released and the desk no longer follows it.
@@ -484,7 +484,7 @@ public:
     std::map<std::string, Held> routerHeld;
     // Takes what the PC holds out of the focus state machine, as its capture ended.
     void releaseRouterHeld(const std::string& pc);
-    std::uint64_t macFlags = 0; // the modifier flags the held keys give
+    std::uint64_t localFlags = 0; // the modifier flags the held keys give
     MoveRouteBox moveRoute;
     // Test seam: the question whether a PC may drive this computer (a message box when empty).
     std::function<void(const std::string& pc, const std::string& name)> askInput;
@@ -526,7 +526,7 @@ private:
     int identifyRound_ = 0; // only the latest "show numbers" takes them off
     // Input capture (AppInput.cpp).
     std::unique_ptr<QTimer> accessPoll_;
-    bool tapOn_ = false;
+    bool watching_ = false;
     std::optional<std::string> pcOf(const std::string& id) const;
     std::optional<std::string> keysTarget() const;
     std::optional<std::string> mouseTarget() const;
@@ -535,8 +535,8 @@ private:
     void grabChanged();
     void hotkeysChanged();
     std::set<int> hotkeysTold; // taken hotkeys the user was told of
-    void updateMacFlags();
-    MoveRoute::Bounds macBounds() const;
+    void updateLocalFlags();
+    MoveRoute::Bounds localBounds() const;
 
     Layout storedLayout() const;
     std::optional<Setups> setups_;
@@ -606,10 +606,10 @@ private:
     void postData(std::string line, const std::string& pc, std::function<void(bool)> done,
                   LinkBudget::Hold share = nullptr);
     std::string clipLabel(const std::string& pc) const;
-    // Goes on with a push once the pasteboard was looked at; n is its change count then, and
+    // Goes on with a push once the clipboard was looked at; n is its change count then, and
     // ticket the push's place in clipOrder, taken when the push was decided.
     void pushLook(const std::string& pc, long n, ClipOrder::Ticket ticket, LinkBudget::Hold share,
-                  MacClipboard::Look look);
+                  LocalClipboard::Look look);
     // A clip for pc is decided, a push or a PC's clip passed on: its place in clipOrder and its
     // share of what waits for pc. It replaces every earlier clip for pc that has not started
     // going out, whose memory and share are given back at once.

@@ -138,9 +138,10 @@ void App::showTarget(const std::optional<std::string>& on, CalCorner at, bool ca
         const Screen& s = screens[k];
         const bool target = on && s.id == *on;
         if (s.local()) {
-            MacOverlays::Mode mode = target ? MacOverlays::Mode::at(at) : MacOverlays::Mode::dark();
+            LocalOverlays::Mode mode =
+                target ? LocalOverlays::Mode::at(at) : LocalOverlays::Mode::dark();
             if (camera && cameraScreen == k) {
-                mode = MacOverlays::Mode::camera();
+                mode = LocalOverlays::Mode::camera();
             }
             overlays.show(s.display, s.number, s.name, mode);
         } else if (std::optional<std::string> pc = reachablePC(*this, s)) {

@@ -1,6 +1,6 @@
-// The clipboard follows keyboard focus: this computer's pasteboard is offered to the PC that
+// The clipboard follows keyboard focus: this computer's clipboard is offered to the PC that
 // focus reaches, and a PC that focus leaves is asked for its clipboard, which goes on to this
-// computer or to the next PC. Pasteboard metadata is read here on the main thread; reading and
+// computer or to the next PC. Clipboard metadata is read here on the main thread; reading and
 // encoding files and pictures, and storing received files, run on the clipboard's own queue so
 // that input keeps flowing during a large clip.
 #include "app/App.h"
@@ -8,11 +8,11 @@
 #include "app/NumberText.h"
 #include "link/Decimal.h"
 #include "link/Hub.h"
-#include "link/MacClipboard.h"
+#include "link/LocalClipboard.h"
 #include "link/Wire.h"
 #include "platform/OnMain.h"
 #include "platform/SerialQueue.h"
-#include "platform/sim/MemoryPasteboard.h"
+#include "platform/sim/MemoryClipboard.h"
 
 #include <cctype>
 #include <ctime>
@@ -31,11 +31,11 @@ std::string capitalised(std::string s) {
 }
 
 // What a look would be told as before its files are read.
-std::string lookSummary(const MacClipboard::Look& look) {
+std::string lookSummary(const LocalClipboard::Look& look) {
     if (!look.isFiles)
         return look.ready.clip ? look.ready.clip->summary() : "clipboard";
     std::vector<ClipFile> names;
-    for (const MacClipboard::FileToRead& f : look.files)
+    for (const LocalClipboard::FileToRead& f : look.files)
         names.push_back({f.name, {}});
     return Clip::files(std::move(names)).summary();
 }
@@ -53,10 +53,10 @@ std::string receivedFilesNote(const std::string& summary, std::size_t stored, st
 
 } // namespace
 
-Pasteboard& App::pasteboard() {
-    if (!platform_.pasteboard)
-        platform_.pasteboard = std::make_unique<MemoryPasteboard>();
-    return *platform_.pasteboard;
+Clipboard& App::clipboard() {
+    if (!platform_.clipboard)
+        platform_.clipboard = std::make_unique<MemoryClipboard>();
+    return *platform_.clipboard;
 }
 
 SerialQueue& App::clipQueue() {
@@ -100,7 +100,7 @@ void App::handOffClipboard(const std::string& from, const std::string& to) {
     if (a && a->computer && connected.contains(*a->computer)) {
         const std::string pc = *a->computer;
         // Behind a push to that PC still on its way, or it would answer with what it had.
-        clipOrder.after(pc, [this, pc, to, asked = pasteboard().changeCount()] {
+        clipOrder.after(pc, [this, pc, to, asked = clipboard().changeCount()] {
             post(Wire::release, pc);
             pendingClip[pc] = to;
             pendingCount[pc] = asked;
@@ -110,7 +110,7 @@ void App::handOffClipboard(const std::string& from, const std::string& to) {
     }
     const std::optional<Screen> b = screen(to);
     if (b && b->computer && connected.contains(*b->computer)) {
-        pushMacClipboard(*b->computer);
+        pushLocalClipboard(*b->computer);
     }
 }
 
@@ -124,8 +124,8 @@ std::string App::clipLabel(const std::string& pc) const {
     return pc;
 }
 
-void App::pushMacClipboard(const std::string& pc) {
-    Pasteboard& pb = pasteboard();
+void App::pushLocalClipboard(const std::string& pc) {
+    Clipboard& pb = clipboard();
     const long n = pb.changeCount();
     if (auto it = sentClip.find(pc); it != sentClip.end() && it->second == n)
         return;
@@ -135,7 +135,7 @@ void App::pushMacClipboard(const std::string& pc) {
     // meantime must not overtake the push, or the PC would answer with what it had before.
     LinkBudget::Hold share;
     const ClipOrder::Ticket ticket = beginClip(pc, share);
-    MacClipboard::Look look = MacClipboard::look(pb, prefs.clipPictures());
+    LocalClipboard::Look look = LocalClipboard::look(pb, prefs.clipPictures());
     if (look.elsewhere) {
         // Another program holds the clipboard, and asking it waits for that program: that is
         // done on the clipboard's queue, so that input never waits for it.
@@ -144,7 +144,7 @@ void App::pushMacClipboard(const std::string& pc) {
             if (share->replaced())
                 return; // a newer push came meanwhile: that program need not be asked
             auto done =
-                std::make_shared<MacClipboard::Look>(MacClipboard::complete(std::move(look)));
+                std::make_shared<LocalClipboard::Look>(LocalClipboard::complete(std::move(look)));
             onMain([this, alive, done, pc, n, ticket, share] {
                 if (!alive.expired())
                     pushLook(pc, n, ticket, share, std::move(*done));
@@ -172,7 +172,7 @@ ClipOrder::Ticket App::beginClip(const std::string& pc, LinkBudget::Hold& share)
 }
 
 void App::pushLook(const std::string& pc, long n, ClipOrder::Ticket ticket, LinkBudget::Hold share,
-                   MacClipboard::Look look) {
+                   LocalClipboard::Look look) {
     if (look.ready.skipped)
         note("Clipboard: " + *look.ready.skipped);
     if (look.late)
@@ -186,7 +186,7 @@ void App::pushLook(const std::string& pc, long n, ClipOrder::Ticket ticket, Link
                       ticket, share = std::make_shared<LinkBudget::Hold>(share)]() mutable {
         // Counted before its files are read: a clip that cannot wait for the PC is not read,
         // nor one that a newer push replaced.
-        if (!(*share)->reserve(MacClipboard::lineSize(look))) {
+        if (!(*share)->reserve(LocalClipboard::lineSize(look))) {
             if ((*share)->replaced())
                 return;
             onMain([this, alive, pc, n, ticket, summary = lookSummary(look)] {
@@ -199,7 +199,7 @@ void App::pushLook(const std::string& pc, long n, ClipOrder::Ticket ticket, Link
             });
             return;
         }
-        MacClipboard::Result r = MacClipboard::load(std::move(look));
+        LocalClipboard::Result r = LocalClipboard::load(std::move(look));
         if ((*share)->replaced())
             return; // while it was read: it is freed here, off the main thread
         if (!r.clip) {
@@ -273,7 +273,7 @@ void App::clipArrived(const std::string& pc, std::optional<Clip> clip) {
         return; // nobody asked
     const std::string dest = it->second;
     pendingClip.erase(it);
-    long asked = pasteboard().changeCount();
+    long asked = clipboard().changeCount();
     if (auto c = pendingCount.find(pc); c != pendingCount.end()) {
         asked = c->second;
         pendingCount.erase(c);
@@ -328,7 +328,7 @@ void App::clipArrived(const std::string& pc, std::optional<Clip> clip) {
     }
     // What the user copied here since asking is newer than the PC's answer.
     auto stale = [this, pc, asked] {
-        if (pasteboard().changeCount() == asked)
+        if (clipboard().changeCount() == asked)
             return false;
         log("clipboard " + pc + ": reply dropped, the clipboard here changed since");
         return true;
@@ -337,8 +337,8 @@ void App::clipArrived(const std::string& pc, std::optional<Clip> clip) {
         return;
     auto land = [this, shared, pc, dest](const std::vector<std::string>& stored,
                                          const std::string& summary) {
-        Pasteboard& pb = pasteboard();
-        MacClipboard::offer(*shared, stored, pb);
+        Clipboard& pb = clipboard();
+        LocalClipboard::offer(*shared, stored, pb);
         sentClip.clear();
         sentClip[pc] = pb.changeCount();
         std::string lost;
@@ -354,13 +354,13 @@ void App::clipArrived(const std::string& pc, std::optional<Clip> clip) {
     };
     // Files are stored and a long text's characters counted away from the main thread.
     clipQueue().post(
-        [alive = std::weak_ptr<int>(alive_), shared, stale, land, dir = MacClipboard::inbox()] {
+        [alive = std::weak_ptr<int>(alive_), shared, stale, land, dir = LocalClipboard::inbox()] {
             auto stored = std::make_shared<std::vector<std::string>>();
             if (auto* files = std::get_if<Clip::Files>(&shared->value))
-                *stored = MacClipboard::store(files->files, dir, std::time(nullptr));
+                *stored = LocalClipboard::store(files->files, dir, std::time(nullptr));
             // Files are told as stored: a name may be refused, or its numbered series used up.
             std::string summary = std::holds_alternative<Clip::Files>(shared->value)
-                                      ? MacClipboard::storedSummary(*stored)
+                                      ? LocalClipboard::storedSummary(*stored)
                                       : shared->summary();
             onMain([alive, stored, summary, stale, land] {
                 if (alive.expired() || stale())

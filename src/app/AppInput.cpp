@@ -62,7 +62,7 @@ bool isMotion(Type t) {
 
 } // namespace
 
-void App::installTap(bool) {
+void App::watchInput(bool) {
     // Nothing on this desktop shows a prompt: the server either offers what we need or not.
     InputService* input = platform_.input.get();
     if (input == nullptr) {
@@ -78,7 +78,7 @@ void App::installTap(bool) {
             QObject::connect(accessPoll_.get(), &QTimer::timeout, accessPoll_.get(), [this] {
                 if (platform_.input && platform_.input->trusted()) {
                     accessPoll_->stop();
-                    installTap(false);
+                    watchInput(false);
                 }
             });
         }
@@ -87,10 +87,10 @@ void App::installTap(bool) {
         return;
     }
     accessMissing = false;
-    if (tapOn_) {
+    if (watching_) {
         return;
     }
-    if (!input->observe([this](const InputEvent& e) { tapped(e); })) {
+    if (!input->observe([this](const InputEvent& e) { localInput(e); })) {
         log("event tap failed");
         refresh();
         return;
@@ -98,14 +98,14 @@ void App::installTap(bool) {
     input->onHotkeysChange([this] { hotkeysChanged(); });
     input->grabHotkeys({Hotkeys::all().begin(), Hotkeys::all().end()});
     input->onGrabChange([this] { grabChanged(); });
-    tapOn_ = true;
+    watching_ = true;
     capturing = true; // the pointer may now be held still while the mouse drives a PC
     log("event tap on");
     updateGrabs();
     refresh();
 }
 
-bool App::tapped(const InputEvent& e) {
+bool App::localInput(const InputEvent& e) {
     if (e.marked) {
         return true; // our own posting: never ours to route
     }
@@ -114,12 +114,12 @@ bool App::tapped(const InputEvent& e) {
         stopGlide();
     }
     if (source) {
-        macInputUsed();
+        localInputUsed();
     }
     // Only a camera that went off for want of a face wakes; one the user switched off stays
     // off. Modifiers and the camera hotkey itself do not wake it, so the hotkey pressed while
     // the camera is away turns it on rather than on and off again.
-    const std::optional<Hotkey> hotkey = hotkeyOf(e, tapOn_ ? platform_.input.get() : nullptr);
+    const std::optional<Hotkey> hotkey = hotkeyOf(e, watching_ ? platform_.input.get() : nullptr);
     const bool cameraKey = hotkey && hotkey->action == Hotkey::Action::camera;
     if (cameraAway && !commandLine_.noCamera() && followEyes && e.type != Type::flagsChanged &&
         !cameraKey) {
@@ -305,7 +305,7 @@ void App::edgeSwitch(const Screen& from, bool right) {
 }
 
 void App::updateGrabs() {
-    if (tapOn_ && platform_.input) {
+    if (watching_ && platform_.input) {
         platform_.input->wantGrabs(pcOf(router().keys).has_value(),
                                    pcOf(router().mouse).has_value());
     }
@@ -349,14 +349,14 @@ std::optional<std::string> App::pcOf(const std::string& id) const {
 // nothing is both typed here and there. Without an input service (simulation mode, tests)
 // nothing here receives it either.
 std::optional<std::string> App::keysTarget() const {
-    if (tapOn_ && platform_.input && !platform_.input->keyboardGrabbed()) {
+    if (watching_ && platform_.input && !platform_.input->keyboardGrabbed()) {
         return std::nullopt;
     }
     return pcOf(router_ ? router_->keys : std::string());
 }
 
 std::optional<std::string> App::mouseTarget() const {
-    if (tapOn_ && platform_.input && !platform_.input->pointerGrabbed()) {
+    if (watching_ && platform_.input && !platform_.input->pointerGrabbed()) {
         return std::nullopt;
     }
     return pcOf(router_ ? router_->mouse : std::string());

@@ -74,19 +74,19 @@ std::optional<Screen> App::screen(const std::string& id) const {
 }
 
 void App::watchDisplays() {
-    syncMacDisplays();
+    syncLocalDisplays();
     // The desktop's own notices and Qt's screen signals often come together for one change:
     // one zero-delay timer runs them as one merge.
-    screenWatch_ = std::make_unique<ScreenWatch>([this] { syncMacDisplays(); });
+    screenWatch_ = std::make_unique<ScreenWatch>([this] { syncLocalDisplays(); });
     if (platform_.displays) {
         platform_.displays->onChange = [this] { screenWatch_->changed(); };
     }
 }
 
-void App::syncMacDisplays() {
+void App::syncLocalDisplays() {
     std::vector<DisplayInfo> all =
         platform_.displays ? platform_.displays->displays() : std::vector<DisplayInfo>{};
-    DisplayList listed = macDisplays(all);
+    DisplayList listed = localDisplays(all);
     // While the desktop reconfigures it may list no display for a moment; that must neither
     // start a setup nor drop this computer's screens. Said only when there are screens to keep.
     if (listed.kept.empty() && listed.unplaced.empty()) {

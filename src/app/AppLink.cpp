@@ -148,7 +148,7 @@ void App::sendJump() {
 void App::identify() {
     for (const Screen& s : layout_.screens) {
         if (s.local()) {
-            overlays.show(s.display, s.number, s.name, MacOverlays::Mode::number());
+            overlays.show(s.display, s.number, s.name, LocalOverlays::Mode::number());
         } else if (s.computer && connected.contains(*s.computer)) {
             post(Wire::overlay(s.display, "id", s.number), *s.computer);
         }

@@ -60,7 +60,7 @@ void App::buildMenu() {
 }
 
 void App::askAccess() {
-    installTap(false);
+    watchInput(false);
     if (accessMissing) {
         guide.setStep(2); // the keyboard page
         openGuide();

@@ -113,7 +113,7 @@ void App::recordStep(int run, std::size_t i,
         if (item.kind == "camera")
             for (const Screen& s : layout().screens)
                 if (s.local()) {
-                    overlays.show(s.display, s.number, s.name, MacOverlays::Mode::camera());
+                    overlays.show(s.display, s.number, s.name, LocalOverlays::Mode::camera());
                     break;
                 }
     } else {
@@ -123,7 +123,8 @@ void App::recordStep(int run, std::size_t i,
         const Screen& s = *item.screen;
         if (s.local()) {
             overlays.show(s.display, s.number, s.name,
-                          corner ? MacOverlays::Mode::at(*corner) : MacOverlays::Mode::number());
+                          corner ? LocalOverlays::Mode::at(*corner)
+                                 : LocalOverlays::Mode::number());
         } else if (std::optional<std::string> pc = agentName(s.id)) {
             post(Wire::overlay(s.display, corner ? rest : "id", s.number), *pc);
         }

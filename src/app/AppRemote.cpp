@@ -22,8 +22,8 @@ namespace helm {
 namespace {
 
 // The modifier flag each key gives the events posted while it is down.
-std::uint64_t flagOf(int mac) {
-    switch (mac) {
+std::uint64_t flagOf(int code) {
+    switch (code) {
     case 55:
     case 54:
         return 0x100000;
@@ -140,7 +140,7 @@ void App::inputAllowed(const std::string& pc) {
     log(pc + " may control this Mac");
 }
 
-void App::macInputUsed() {
+void App::localInputUsed() {
     if (!source) {
         return;
     }
@@ -218,13 +218,13 @@ void App::releaseInjected(const std::string& pc) {
     }
     const Held held = it->second;
     for (int key : held.keys) {
-        typeOnMac(pc, key, false);
+        typeHere(pc, key, false);
     }
     for (int button : held.buttons) {
-        clickOnMac(pc, button, false);
+        clickHere(pc, button, false);
     }
     injected.erase(pc);
-    updateMacFlags();
+    updateLocalFlags();
 }
 
 void App::releaseAllInjected() {
@@ -265,7 +265,7 @@ void App::remoteInput(const std::string& pc, const std::string& line) {
             routerHeld[pc].keys.erase(code);
         }
         if (!relay(agentName(router().keys))) {
-            typeOnMac(pc, code, down);
+            typeHere(pc, code, down);
         }
         break;
     }
@@ -282,7 +282,7 @@ void App::remoteInput(const std::string& pc, const std::string& line) {
         }
         apply(router().button(number + 10, down));
         if (!relay(agentName(router().mouse))) {
-            clickOnMac(pc, number, down);
+            clickHere(pc, number, down);
         }
         updateMoveRoute();
         break;
@@ -293,7 +293,7 @@ void App::remoteInput(const std::string& pc, const std::string& line) {
             return;
         }
         if (!relay(agentName(router().mouse))) {
-            moveOnMac(nums[0], nums[1]);
+            moveHere(nums[0], nums[1]);
         }
         break;
     case 'w':
@@ -302,7 +302,7 @@ void App::remoteInput(const std::string& pc, const std::string& line) {
             return;
         }
         if (!relay(agentName(router().mouse))) {
-            scrollOnMac(nums[0], nums[1]);
+            scrollHere(nums[0], nums[1]);
         }
         break;
     default:
@@ -310,42 +310,42 @@ void App::remoteInput(const std::string& pc, const std::string& line) {
     }
 }
 
-void App::updateMacFlags() {
+void App::updateLocalFlags() {
     std::uint64_t flags = 0;
     for (const auto& [pc, held] : injected) {
         for (int key : held.keys) {
-            if (std::optional<int> mac = KeyMap::mac(key, iso)) {
-                flags |= flagOf(*mac);
+            if (std::optional<int> code = KeyMap::code(key, iso)) {
+                flags |= flagOf(*code);
             }
         }
     }
-    macFlags = flags;
+    localFlags = flags;
 }
 
-void App::typeOnMac(const std::string& pc, int scan, bool down) {
+void App::typeHere(const std::string& pc, int scan, bool down) {
     Held& held = injected[pc];
     if (down) {
         held.keys.insert(scan);
     } else {
         held.keys.erase(scan);
     }
-    const std::optional<int> mac = KeyMap::mac(scan, iso);
-    if (!mac) {
+    const std::optional<int> code = KeyMap::code(scan, iso);
+    if (!code) {
         return;
     }
     // A flag stays while any key giving it is held, whichever PC holds it.
-    updateMacFlags();
+    updateLocalFlags();
     if (simOnly_) {
-        injectLog.push_back("key " + std::to_string(*mac) + (down ? " 1" : " 0"));
+        injectLog.push_back("key " + std::to_string(*code) + (down ? " 1" : " 0"));
         return;
     }
     // XTest events carry no flags of their own: a modifier acts because its key is down.
     if (platform_.input) {
-        platform_.input->postKey(*mac, down);
+        platform_.input->postKey(*code, down);
     }
 }
 
-void App::clickOnMac(const std::string& pc, int button, bool down) {
+void App::clickHere(const std::string& pc, int button, bool down) {
     Held& held = injected[pc];
     if (down) {
         held.buttons.insert(button);
@@ -361,7 +361,7 @@ void App::clickOnMac(const std::string& pc, int button, bool down) {
     }
 }
 
-MoveRoute::Bounds App::macBounds() const {
+MoveRoute::Bounds App::localBounds() const {
     MoveRoute::Bounds b;
     bool first = true;
     if (platform_.displays) {
@@ -378,7 +378,7 @@ MoveRoute::Bounds App::macBounds() const {
     return b;
 }
 
-void App::moveOnMac(std::int64_t dx, std::int64_t dy) {
+void App::moveHere(std::int64_t dx, std::int64_t dy) {
     if (simOnly_) {
         injectLog.push_back("move " + std::to_string(dx) + " " + std::to_string(dy));
         return;
@@ -386,7 +386,7 @@ void App::moveOnMac(std::int64_t dx, std::int64_t dy) {
     if (!platform_.input) {
         return;
     }
-    const MoveRoute::Bounds box = macBounds();
+    const MoveRoute::Bounds box = localBounds();
     Pointer::Point at{box.midX(), box.midY()};
     if (Pointer* p = pointer()) {
         at = p->location().value_or(at);
@@ -395,7 +395,7 @@ void App::moveOnMac(std::int64_t dx, std::int64_t dy) {
     platform_.input->postMotion(x, y);
 }
 
-void App::scrollOnMac(std::int64_t dy, std::int64_t dx) {
+void App::scrollHere(std::int64_t dy, std::int64_t dx) {
     if (simOnly_) {
         injectLog.push_back("wheel " + std::to_string(dy) + " " + std::to_string(dx));
         return;
@@ -416,11 +416,11 @@ void App::updateMoveRoute() {
     MoveRoute r;
     r.pc = *source;
     const std::optional<std::string> a = agentName(router().mouse);
-    r.toMac = !a;
+    r.toLocal = !a;
     if (a && *a != *source) {
         r.agent = a;
     }
-    r.bounds = macBounds();
+    r.bounds = localBounds();
     for (const auto& [pc, held] : injected) {
         r.drag = r.drag || held.buttons.contains(0);
     }
@@ -435,7 +435,7 @@ bool App::fastMove(const std::string& pc, std::int64_t dx, std::int64_t dy) {
     if (!within(dx, -maxDelta, maxDelta) || !within(dy, -maxDelta, maxDelta)) {
         return true; // dropped here, as the main thread's road would drop it
     }
-    if (r->toMac) {
+    if (r->toLocal) {
         if (PointerPoster* poster = platform_.poster.get()) {
             Pointer::Point at =
                 poster->location().value_or(Pointer::Point{r->bounds.midX(), r->bounds.midY()});

@@ -93,7 +93,7 @@ void App::holdEscape(bool on) {
     }
     escapeHeld = on;
     // Only while input is watched: a key held without being seen would just be lost.
-    if (platform_.input && tapOn_) {
+    if (platform_.input && watching_) {
         platform_.input->grabEscape(on);
     }
 }

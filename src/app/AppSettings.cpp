@@ -5,7 +5,7 @@
 #include "app/Log.h"
 #include "gaze/camera/GazeEngine.h"
 #include "link/Hub.h"
-#include "link/MacClipboard.h"
+#include "link/LocalClipboard.h"
 #include "link/PCKeys.h"
 #include "link/SecretKeeper.h"
 #include "overlays/draw/JumpPreview.h"
@@ -68,7 +68,7 @@ bool askNewSecret() {
 
 SettingsModel& App::settings() {
     if (!settingsModel_) {
-        settingsModel_ = std::make_unique<SettingsModel>(prefs, platform_.loginItem.get());
+        settingsModel_ = std::make_unique<SettingsModel>(prefs, platform_.autostart.get());
     }
     return *settingsModel_;
 }
@@ -144,8 +144,8 @@ void App::setUpSettings() {
     };
     s.onShowReceived = [this] {
         // Made now, so the file manager has a folder to show before the first file arrives.
-        const std::string folder = MacClipboard::inbox();
-        MacClipboard::makeInbox(folder);
+        const std::string folder = LocalClipboard::inbox();
+        LocalClipboard::makeInbox(folder);
         const std::optional<std::string> failure =
             platform_.workspace ? platform_.workspace->openFolder(folder)
                                 : std::optional<std::string>("nothing can show folders here");

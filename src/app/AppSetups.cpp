@@ -72,24 +72,24 @@ void App::saveSetups() {
     }
 }
 
-void App::checkSetup(const std::optional<std::set<std::string>>& macScreens) {
+void App::checkSetup(const std::optional<std::set<std::string>>& localScreens) {
     Setups& all = setups();
-    const std::set<std::string> mac =
-        macScreens ? *macScreens : Setups::Setup{"", layout_}.macScreens();
-    if (std::optional<std::string> name = all.better(mac, connected)) {
+    const std::set<std::string> here =
+        localScreens ? *localScreens : Setups::Setup{"", layout_}.localScreens();
+    if (std::optional<std::string> name = all.better(here, connected)) {
         useSetup(*name, true);
         return;
     }
     const bool learned = std::any_of(layout_.screens.begin(), layout_.screens.end(),
                                      [](const Screen& s) { return s.learned; });
-    if (!macScreens || all.fits(mac) || !learned) {
+    if (!localScreens || all.fits(here) || !learned) {
         return;
     }
     // A calibrated desk meets monitors no setup knows: it keeps its setup and the new desk
     // starts as a copy, which the caller's merge then fits to the new monitors.
     all.store(layout_);
     const std::string name =
-        mac.size() == 1 && !all.find("One monitor") ? "One monitor" : all.freshName();
+        here.size() == 1 && !all.find("One monitor") ? "One monitor" : all.freshName();
     all.list.push_back({name, layout_});
     all.active = name;
     saveSetups();

@@ -6,7 +6,7 @@
 #include "link/Base64.h"
 #include "link/Hub.h"
 #include "link/LineSplitter.h"
-#include "link/MacClipboard.h"
+#include "link/LocalClipboard.h"
 #include "link/Wire.h"
 #include "platform/MediaClock.h"
 
@@ -143,15 +143,15 @@ std::optional<std::string> inputCommand(const std::vector<std::string>& w, App& 
     return statusLine(app);
 }
 
-// The hand-over's pasteboard, read and set as a script needs it.
+// The hand-over's clipboard, read and set as a script needs it.
 std::optional<std::string> clipCommand(const std::vector<std::string>& w, App& app) {
     const std::string& cmd = w[0];
-    Pasteboard& pb = app.pasteboard();
+    Clipboard& pb = app.clipboard();
     if (cmd == "clip") {
         return "clip " + base64Encode(pb.text().value_or(""));
     }
     if (cmd == "clipinfo") {
-        MacClipboard::Result r = MacClipboard::read(pb);
+        LocalClipboard::Result r = LocalClipboard::read(pb);
         if (!r.clip) {
             return std::string("empty");
         }
@@ -181,10 +181,10 @@ std::optional<std::string> clipCommand(const std::vector<std::string>& w, App& a
         }
         // Read as files to be handed over are: a folder, a device or a FIFO has no picture to
         // give, and one bigger than a clip could never be handed over.
-        std::optional<Bytes> data = MacClipboard::readRegular(w[1], Wire::maxClipBytes);
+        std::optional<Bytes> data = LocalClipboard::readRegular(w[1], Wire::maxClipBytes);
         if (!data) {
             log("test port: setimage " + w[1] + ": not a readable file of at most 100 MB");
-            pb.setFiles({}); // an empty pasteboard: no data
+            pb.setFiles({}); // an empty clipboard: no data
         } else {
             pb.setPng(*data);
         }
@@ -261,7 +261,7 @@ std::string TestPort::run(const std::string& line, App& app) {
         return statusLine(app);
     }
     if (cmd == "macinput") {
-        app.macInputUsed();
+        app.localInputUsed();
         return statusLine(app);
     }
     if (cmd == "status") {

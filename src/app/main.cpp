@@ -167,8 +167,7 @@ int main(int argc, char** argv) {
         return std::unique_ptr<QWidget>(std::make_unique<OnboardingView>(model, desk, *defaults));
     };
 
-    QObject::connect(&application, &QCoreApplication::aboutToQuit,
-                     [&app] { app.applicationWillTerminate(); });
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, [&app] { app.terminate(); });
     // From here a signal quits in order, on the event loop, where everything that would need
     // undoing is done; one that comes before the loop runs waits for it. Until here nothing
     // needed undoing, and after the loop the quit sequence has run.
@@ -178,7 +177,7 @@ int main(int argc, char** argv) {
     });
 
     QTimer::singleShot(0, [&app, &copy] {
-        app.applicationDidFinishLaunching();
+        app.launch();
         if (copy) {
             copy->setOnShow([&app] { return app.showForAnotherStart(); });
         }

@@ -7,7 +7,7 @@
 
 namespace helm {
 
-// One physical display as its computer reports it. This Mac's enumeration and the PCs' "d"
+// One physical display as its computer reports it. This computer's enumeration and the PCs' "d"
 // lines produce the same record.
 struct DisplayInfo {
     std::string key; // vendor, model and serial in decimal, joined by "-"

@@ -48,7 +48,7 @@ DisplayList DisplayList::check(std::vector<DisplayInfo> listed) {
     return out;
 }
 
-DisplayList macDisplays(std::vector<DisplayInfo> listed) {
+DisplayList localDisplays(std::vector<DisplayInfo> listed) {
     return DisplayList::check(std::move(listed));
 }
 

@@ -19,6 +19,6 @@ struct DisplayList {
 
 // This computer's displays as its display source lists them, checked. Indices stay as the
 // source gave them (positions in its list), so a display left out still counts.
-DisplayList macDisplays(std::vector<DisplayInfo> listed);
+DisplayList localDisplays(std::vector<DisplayInfo> listed);
 
 } // namespace helm

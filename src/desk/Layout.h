@@ -39,14 +39,14 @@ struct Layout {
     // The head angle, moved by the eye offset in proportion to the fitted eye mix.
     Angle gaze(const Angle& head, const std::optional<Angle>& eye) const;
 
-    // The id of this Mac's screen with the lowest display index; the first in layout order
+    // The id of this computer's screen with the lowest display index; the first in layout order
     // on a tie.
     std::optional<std::string> hubID() const;
 
     // The first screen with that id.
     std::optional<Screen> screen(const std::string& id) const;
 
-    // Merges one computer's displays (computer absent for this Mac): its screens that vanished
+    // Merges one computer's displays (computer absent: this one): its screens that vanished
     // go, known ones are refreshed without moving, new ones are numbered and given a first
     // place in angle space. A known screen reported without a usable frame stays as it is
     // (place, number, calibration); a new one cannot be placed and is left out. Answers a line

@@ -11,16 +11,16 @@
 
 namespace helm {
 
-// One monitor of this Mac or of a PC: its place in angle space as seen from the user's chair
+// One monitor of this computer or of a PC: its place in angle space as seen from the user's chair
 // and, once calibrated, its rectangle in space.
 //
-// The id is "mac/" + display key for this Mac's screens, the PC's id + "/" + display key for
+// The id is "mac/" + display key for this computer's screens, the PC's id + "/" + display key for
 // a PC's.
 struct Screen {
     std::string id;
     int number = 0; // 1-based, unique within the layout
     std::string name;
-    std::optional<std::string> computer; // absent for this Mac
+    std::optional<std::string> computer; // absent for this computer
     std::string computerName;
     int display = 0; // the display's index on its computer
     double yaw = 0;  // degrees, centre

@@ -4,7 +4,7 @@
 
 namespace helm {
 
-std::set<std::string> Setups::Setup::macScreens() const {
+std::set<std::string> Setups::Setup::localScreens() const {
     std::set<std::string> out;
     for (const Screen& s : layout.screens) {
         if (s.local()) {
@@ -58,19 +58,19 @@ void Setups::store(const Layout& layout) {
     }
 }
 
-bool Setups::fits(const std::set<std::string>& macScreens) const {
+bool Setups::fits(const std::set<std::string>& localScreens) const {
     return std::any_of(list.begin(), list.end(),
-                       [&](const Setup& s) { return s.macScreens() == macScreens; });
+                       [&](const Setup& s) { return s.localScreens() == localScreens; });
 }
 
-std::optional<std::string> Setups::better(const std::set<std::string>& macScreens,
+std::optional<std::string> Setups::better(const std::set<std::string>& localScreens,
                                           const std::set<std::string>& online) const {
     const Setup* best = nullptr;
     int bestCount = -1;
     bool activeIsCandidate = false;
     const Setup* current = find(active);
     for (const Setup& s : list) {
-        if (s.macScreens() != macScreens) {
+        if (s.localScreens() != localScreens) {
             continue;
         }
         if (current && s == *current) {

@@ -20,7 +20,7 @@ struct Setups {
         friend bool operator==(const Setup&, const Setup&) = default;
 
         // The ids of this computer's screens in the layout; a PC's never count.
-        std::set<std::string> macScreens() const;
+        std::set<std::string> localScreens() const;
         // How many of the PCs with screens in the layout are online.
         int pcs(const std::set<std::string>& online) const;
 
@@ -39,9 +39,9 @@ struct Setups {
     // Puts the layout into the active setup, appending one when none bears its name.
     void store(const Layout& layout);
     // Whether some setup has exactly this set of this computer's screens.
-    bool fits(const std::set<std::string>& macScreens) const;
+    bool fits(const std::set<std::string>& localScreens) const;
     // The setup to switch to for these screens and online PCs, or nothing to stay.
-    std::optional<std::string> better(const std::set<std::string>& macScreens,
+    std::optional<std::string> better(const std::set<std::string>& localScreens,
                                       const std::set<std::string>& online) const;
     // The first free name of "Home", "Work", "Setup 3", "Setup 4"…
     std::string freshName() const;

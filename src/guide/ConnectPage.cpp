@@ -167,7 +167,7 @@ void ConnectPage::sync() {
         GuideBlocks::setText(pairCode_, check->code);
         pairCode_->setAccessibleName(QString::fromStdString(spelled("Check code ", check->code)));
     }
-    const std::string pick = "Pick “" + model.macName() + "” in its list.";
+    const std::string pick = "Pick “" + model.localName() + "” in its list.";
     GuideBlocks::setText(pickText_, pick);
     pickStep_->setAccessibleName(QString::fromStdString(pick));
     GuideBlocks::setText(code_, grouped(model.code()));

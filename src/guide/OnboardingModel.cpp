@@ -21,9 +21,10 @@ std::string hostOrDefault() {
 
 } // namespace
 
-OnboardingModel::OnboardingModel(std::string macName)
+OnboardingModel::OnboardingModel(std::string localName)
     : ownFeed_(std::make_unique<FeedModel>()),
-      macName_(macName.empty() ? hostOrDefault() : std::move(macName)), code_(Wire::newPairCode()) {
+      localName_(localName.empty() ? hostOrDefault() : std::move(localName)),
+      code_(Wire::newPairCode()) {
     feed = ownFeed_.get();
 }
 
@@ -60,8 +61,8 @@ void OnboardingModel::setTargetID(std::optional<std::string> id) {
 void OnboardingModel::setFirstSwitch(std::optional<std::string> computerName) {
     store(firstSwitch_, std::move(computerName));
 }
-void OnboardingModel::setMacName(std::string name) {
-    store(macName_, std::move(name));
+void OnboardingModel::setLocalName(std::string name) {
+    store(localName_, std::move(name));
 }
 void OnboardingModel::setCode(std::string code) {
     store(code_, std::move(code));

@@ -34,8 +34,8 @@ public:
     // The step names, indexed by step number.
     static const std::array<const char*, 7> steps;
 
-    // macName: this computer's name; the host name ("this computer" when it has none) when empty.
-    explicit OnboardingModel(std::string macName = {});
+    // localName: this computer's name; the host name ("this computer" when it has none) when empty.
+    explicit OnboardingModel(std::string localName = {});
     ~OnboardingModel() override;
 
     int step() const { return step_; }
@@ -58,8 +58,8 @@ public:
     // The computer name of the first PC keyboard focus reached; set once, never cleared.
     const std::optional<std::string>& firstSwitch() const { return firstSwitch_; }
     void setFirstSwitch(std::optional<std::string> computerName);
-    const std::string& macName() const { return macName_; }
-    void setMacName(std::string name);
+    const std::string& localName() const { return localName_; }
+    void setLocalName(std::string name);
     // The pairing code the connect page shows: six digits.
     const std::string& code() const { return code_; }
     void setCode(std::string code);
@@ -139,7 +139,7 @@ private:
     std::optional<std::string> networkIP_;
     std::optional<std::string> targetID_;
     std::optional<std::string> firstSwitch_;
-    std::string macName_;
+    std::string localName_;
     std::string code_;
     std::vector<std::string> agents_;
     std::optional<std::string> face_;

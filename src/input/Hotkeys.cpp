@@ -13,7 +13,7 @@ constexpr const char* modifiers = "Super+Alt+";
 } // namespace
 
 const std::array<Hotkey, 11>& Hotkeys::all() {
-    // The digit row's codes are not in key order: the Mac numbered its keys as they were built.
+    // The digit row's codes are not in key order: the codes were given out as the keys were built.
     static const std::array<Hotkey, 11> table = {{
         {37, Action::lock, 0, "L"},
         {35, Action::camera, 0, "P"},

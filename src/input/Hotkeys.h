@@ -9,10 +9,10 @@
 
 namespace helm {
 
-// One of the fixed hotkeys: control-option and a key, in the focus logic's Mac terms.
+// One of the fixed hotkeys: control-option and a key, in the focus logic's terms.
 struct Hotkey {
     enum class Action { lock, camera, jump };
-    int code; // Mac virtual key code: a key position, whatever the layout
+    int code; // the program's key code: a key position, whatever the layout
     Action action;
     int screen;      // the screen a jump goes to, else 0
     const char* key; // the key as labels name it

@@ -6,11 +6,11 @@
 
 namespace helm {
 
-// One keyboard or mouse event in the terms the focus logic works in: Mac event types, Mac
-// virtual key codes and Mac modifier flags, whatever the windowing system underneath reports.
+// One keyboard or mouse event in the terms the focus logic works in: the program's own event
+// types, key codes and modifier flags, whatever the windowing system underneath reports.
 // The key codes are positions, so shortcuts keep their place on a PC whatever the layout.
 struct InputEvent {
-    // The values are the Mac's event-type numbers, so lines and logs read the same everywhere.
+    // The values are fixed event-type numbers, so lines and logs read the same everywhere.
     enum class Type : int {
         leftDown = 1,
         leftUp = 2,
@@ -27,7 +27,7 @@ struct InputEvent {
         otherUp = 26,
         otherDragged = 27,
     };
-    // Every type the input layer reports, in the order the tap lists them.
+    // Every type the input layer reports, in the order the input watch lists them.
     static constexpr std::array<Type, 14> types = {
         Type::keyDown,     Type::keyUp,        Type::flagsChanged, Type::moved,      Type::leftDown,
         Type::leftUp,      Type::rightDown,    Type::rightUp,      Type::otherDown,  Type::otherUp,
@@ -48,7 +48,7 @@ struct InputEvent {
     };
 
     Type type = Type::moved;
-    int code = 0;                    // Mac virtual key code of key and flags-changed events
+    int code = 0;                    // the key code of key and flags-changed events
     std::uint64_t flags = 0;         // device-independent and per-side modifier bits
     double x = 0, y = 0;             // pointer location in the shared frame, points
     std::int64_t dx = 0, dy = 0;     // pointer movement, whole points

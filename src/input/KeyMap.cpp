@@ -36,8 +36,8 @@ const std::map<int, int>& KeyMap::table() {
 const std::map<int, int>& KeyMap::reverse() {
     static const std::map<int, int> inverse = [] {
         std::map<int, int> r;
-        for (const auto& [mac, pc] : table()) // ascending Mac codes: the lowest stays
-            r.emplace(pc, mac);
+        for (const auto& [code, pc] : table()) // ascending key codes: the lowest stays
+            r.emplace(pc, code);
         return r;
     }();
     return inverse;
@@ -62,7 +62,7 @@ std::optional<int> KeyMap::scan(int code, bool iso) {
     return it->second;
 }
 
-std::optional<int> KeyMap::mac(int pc, bool iso) {
+std::optional<int> KeyMap::code(int pc, bool iso) {
     if (iso && pc == pcGrave)
         return isoSection;
     if (iso && pc == pcIso102)

@@ -25,7 +25,7 @@ struct MoveRoute {
     };
 
     std::string pc;                   // the input source these moves come from
-    bool toMac = false;               // played here
+    bool toLocal = false;             // played here
     std::optional<std::string> agent; // relayed to this PC
     Bounds bounds;
     bool drag = false; // a PC holds the left button down here

@@ -18,7 +18,7 @@ struct ClipFile {
 };
 
 // What crosses the link when keyboard focus moves to another computer: text, one PNG picture,
-// or files in pasteboard order.
+// or files in clipboard order.
 struct Clip {
     struct Text {
         std::string text;

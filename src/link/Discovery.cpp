@@ -41,14 +41,14 @@ void Discovery::readable() {
 }
 
 std::optional<std::string> Discovery::answer(std::string_view probe, std::uint16_t tcpPort,
-                                             bool pairingOpen, const std::string& macName,
+                                             bool pairingOpen, const std::string& localName,
                                              const std::string& hubId) {
     if (lossyUtf8(probe).rfind("PIVMOR?", 0) != 0)
         return std::nullopt;
     char head[32];
     std::snprintf(head, sizeof head, "PIVMOR! %u", static_cast<unsigned>(tcpPort));
     if (pairingOpen)
-        return std::string(head) + " " + base64Encode(macName);
+        return std::string(head) + " " + base64Encode(localName);
     return std::string(head) + " - " + hubId;
 }
 

@@ -23,10 +23,10 @@ public:
     bool listen(std::uint16_t port);
     std::uint16_t port() const;
 
-    // The answer to one probe: the TCP port and, while pairing is open, the Mac's name in
+    // The answer to one probe: the TCP port and, while pairing is open, this computer's name in
     // base64, else the hub id. Nothing for a datagram that is not a probe.
     static std::optional<std::string> answer(std::string_view probe, std::uint16_t tcpPort,
-                                             bool pairingOpen, const std::string& macName,
+                                             bool pairingOpen, const std::string& localName,
                                              const std::string& hubId);
 
 private:

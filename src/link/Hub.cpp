@@ -25,11 +25,11 @@ namespace helm {
 Hub::Link::Link(std::uint64_t conn, Sealer out, Sealer inn)
     : conn(conn), lastSeen(Clock::now()), out(std::move(out)), inn(std::move(inn)) {}
 
-Hub::Hub(PCKeys keys, std::string macName, std::string hubId)
-    : Hub(std::move(keys), std::move(macName), std::move(hubId), Options{}) {}
+Hub::Hub(PCKeys keys, std::string localName, std::string hubId)
+    : Hub(std::move(keys), std::move(localName), std::move(hubId), Options{}) {}
 
-Hub::Hub(PCKeys keys, std::string macName, std::string hubId, Options options)
-    : macName(std::move(macName)), hubId(std::move(hubId)), opt_(options),
+Hub::Hub(PCKeys keys, std::string localName, std::string hubId, Options options)
+    : localName(std::move(localName)), hubId(std::move(hubId)), opt_(options),
       budget_(options.budget ? options.budget : std::make_shared<LinkBudget>(options.maxQueued)),
       keys_(std::move(keys)), life_(std::make_shared<char>(0)) {
     // Clips pass through strings and vectors as well as long buffers: their memory goes back
@@ -158,7 +158,7 @@ void Hub::startDiscovery() {
     delete discovery_;
     discovery_ = new Discovery(anchor_, [this](std::string_view probe) {
         std::uint16_t tcp = listener_ ? listener_->serverPort() : opt_.port;
-        return Discovery::answer(probe, tcp, pairCode_.has_value(), macName, hubId);
+        return Discovery::answer(probe, tcp, pairCode_.has_value(), localName, hubId);
     });
     if (!discovery_->listen(opt_.discoveryPort))
         log("discovery: can't listen");

@@ -1,8 +1,8 @@
 #pragma once
-// The Mac's end of the PC link. It listens for PC agents, logs their control and data links in,
-// seals every line, pings every control link and drops the silent ones, pairs new PCs and answers
-// discovery probes. All of its state lives on its own serial queue "pivmor.hub"; callbacks leave
-// that queue for the main thread, except `log` and `fastMove`, which run on it.
+// This computer's end of the PC link. It listens for PC agents, logs their control and data links
+// in, seals every line, pings every control link and drops the silent ones, pairs new PCs and
+// answers discovery probes. All of its state lives on its own serial queue "pivmor.hub"; callbacks
+// leave that queue for the main thread, except `log` and `fastMove`, which run on it.
 #include "desk/DisplayInfo.h"
 #include "link/Clip.h"
 #include "link/LinkBudget.h"
@@ -90,13 +90,13 @@ public:
         std::deque<Queued> backlog;
     };
 
-    Hub(PCKeys keys, std::string macName, std::string hubId);
-    Hub(PCKeys keys, std::string macName, std::string hubId, Options options);
+    Hub(PCKeys keys, std::string localName, std::string hubId);
+    Hub(PCKeys keys, std::string localName, std::string hubId, Options options);
     ~Hub();
     Hub(const Hub&) = delete;
     Hub& operator=(const Hub&) = delete;
 
-    const std::string macName;
+    const std::string localName;
     const std::string hubId;
     std::atomic<bool> tailscaleOnly{false}; // set before start or restart
     std::atomic<bool> ready{false};         // the listener is listening

@@ -25,7 +25,7 @@ public:
     // only watches the user's eyes.
     virtual bool trusted() = 0;
     // True when the keyboard is an ISO one (the key left of 1 and the one right of left Shift
-    // swap their Mac codes).
+    // swap their key codes).
     virtual bool iso() const = 0;
     // Starts reporting every key, button, movement and wheel event; false when it could not.
     virtual bool observe(Handler handler) = 0;
@@ -33,7 +33,7 @@ public:
     // option, whatever else is held) so no other program acts on it; a combination another
     // program holds is logged and left to that program.
     virtual void grabHotkeys(const std::vector<Hotkey>& keys) = 0;
-    // The hotkeys, by Mac code, whose combination another program holds: their presses reach
+    // The hotkeys, by key code, whose combination another program holds: their presses reach
     // that program, so this one must not act on them too, except under the keyboard grab,
     // which takes every key first. Each is tried again when the keyboard mapping changes and
     // every little while, and is reserved as soon as it is free.
@@ -52,8 +52,8 @@ public:
     // Called whenever a grab is taken, released or given up.
     virtual void onGrabChange(std::function<void()> callback) = 0;
 
-    // Posted events come back to the handler marked. Keys are Mac codes, buttons 0 left,
-    // 1 right, 2 middle; a location is in the shared frame; wheel amounts are points.
+    // Posted events come back to the handler marked. Keys are the program's key codes, buttons 0
+    // left, 1 right, 2 middle; a location is in the shared frame; wheel amounts are points.
     virtual void postKey(int code, bool down) = 0;
     virtual void postButton(int number, bool down) = 0;
     virtual void postMotion(double x, double y) = 0;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/Autostart.h"
 #include "platform/CameraSource.h"
+#include "platform/Clipboard.h"
 #include "platform/DesktopWindows.h"
 #include "platform/DisplaySource.h"
 #include "platform/InputService.h"
-#include "platform/LoginItem.h"
 #include "platform/NetAddresses.h"
-#include "platform/Pasteboard.h"
 #include "platform/Pointer.h"
 #include "platform/PointerPoster.h"
 #include "platform/ReduceMotion.h"
@@ -38,7 +38,7 @@ struct Platform {
     // Pointer moves from a PC, posted straight from the link's thread; none in simulation mode.
     std::unique_ptr<PointerPoster> poster;
     // Starting at login, and opening folders and programs.
-    std::unique_ptr<LoginItem> loginItem;
+    std::unique_ptr<Autostart> autostart;
     std::unique_ptr<Workspace> workspace;
     // The overlay panels' window system and the desktop's reduced-motion setting.
     std::unique_ptr<DesktopWindows> windows;
@@ -48,7 +48,7 @@ struct Platform {
     std::function<std::unique_ptr<Speech>(std::function<void(const std::string&)> log)> speech;
     std::function<std::unique_ptr<Chimes>()> chimes;
     // The clipboard the hand-over uses: the desktop's, or a named one in memory.
-    std::unique_ptr<Pasteboard> pasteboard;
+    std::unique_ptr<Clipboard> clipboard;
     // This computer's network addresses: the system's, or loopback alone in simulation mode.
     std::unique_ptr<NetAddresses> addresses;
     // The camera the gaze engine reads; none where no camera may be used.

@@ -1,13 +1,13 @@
 #include "windows/SettingsModel.h"
 
-#include "platform/LoginItem.h"
+#include "platform/Autostart.h"
 
 #include <map>
 
 namespace helm {
 
-SettingsModel::SettingsModel(Prefs& p, LoginItem* loginItem)
-    : prefs(p), loginItem_(loginItem), startAtLogin_(loginItem != nullptr && loginItem->enabled()) {
+SettingsModel::SettingsModel(Prefs& p, Autostart* autostart)
+    : prefs(p), autostart_(autostart), startAtLogin_(autostart != nullptr && autostart->enabled()) {
 }
 
 void SettingsModel::setTab(const std::string& tab) {
@@ -16,15 +16,15 @@ void SettingsModel::setTab(const std::string& tab) {
 }
 
 void SettingsModel::setStartAtLogin(bool on) {
-    std::optional<std::string> failure = loginItem_ != nullptr
-                                             ? loginItem_->setEnabled(on)
+    std::optional<std::string> failure = autostart_ != nullptr
+                                             ? autostart_->setEnabled(on)
                                              : std::optional<std::string>("no login items here");
     std::optional<std::string> message;
     if (failure) {
         // The sentence the window shows, kept as the program has always worded it.
         message = "The desktop didn't allow it: " + *failure;
     }
-    bool now = loginItem_ != nullptr && loginItem_->enabled();
+    bool now = autostart_ != nullptr && autostart_->enabled();
     bool differs = message != loginMessage_ || now != startAtLogin_;
     loginMessage_ = message;
     startAtLogin_ = now;

@@ -17,7 +17,7 @@
 
 namespace helm {
 
-class LoginItem;
+class Autostart;
 
 // What the settings window shows besides the preferences themselves, and one callback for
 // every action it can ask for. The application fills the callbacks in once and pushes fresh
@@ -40,8 +40,8 @@ public:
     static std::vector<Computer> computersOf(const Layout& layout,
                                              const std::set<std::string>& connected);
 
-    // loginItem answers and changes starting at login; none reads as off and refuses changes.
-    explicit SettingsModel(Prefs& prefs, LoginItem* loginItem = nullptr);
+    // autostart answers and changes starting at login; none reads as off and refuses changes.
+    explicit SettingsModel(Prefs& prefs, Autostart* autostart = nullptr);
 
     Prefs& prefs;
 
@@ -127,7 +127,7 @@ private:
     std::string tab_ = "general";
     FeedModel ownFeed_;
     FeedModel* feed_ = &ownFeed_;
-    LoginItem* loginItem_;
+    Autostart* autostart_;
     std::string liveLook_ = "—";
     std::optional<std::string> checkResult_;
     std::optional<std::string> pairNote_;

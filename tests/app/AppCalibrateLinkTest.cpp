@@ -17,7 +17,7 @@ using CalLinkTest = test::CalFixture;
 TEST_F(CalLinkTest, APCReadsItsTargetsHoldAndTheEnd) {
     auto app = makeCal({"--test-port", "0", "--no-camera"});
     app->postLine = nullptr; // the real road: Hub.post
-    app->applicationDidFinishLaunching();
+    app->launch();
     auto agent = test::pairedAgent(*app, "pc-cal");
     ASSERT_TRUE(agent);
     fake::FakeAgent& pc = *agent;
@@ -45,7 +45,7 @@ TEST_F(CalLinkTest, APCReadsItsTargetsHoldAndTheEnd) {
     EXPECT_EQ(lines, (std::vector<std::string>{"o 0 tl 2", "o 1 dark 3", "o 0 p 50", "o 0 p 0",
                                                "o 0 off 2", "o 1 off 3"}));
     EXPECT_TRUE(wasLogged("target (test mode, not shown): screen 1 dark"));
-    app->applicationWillTerminate();
+    app->terminate();
 }
 
 } // namespace

@@ -9,7 +9,7 @@ using helm::test::calDesk;
 namespace {
 
 using CalRunTest = test::CalFixture;
-using Kind = MacOverlays::Mode::Kind;
+using Kind = LocalOverlays::Mode::Kind;
 
 TEST_F(CalRunTest, WhichScreensAStartTakesAndWhatItLogs) {
     struct Case {
@@ -93,7 +93,7 @@ TEST_F(CalRunTest, CameraStepPromptsOnTheLowestDisplayAndDarkensTheRest) {
         app->saw(aim(*app->calibrator->current(), app->layout()), std::nullopt);
     }
     EXPECT_TRUE(wasLogged("calibration step 3/15"));
-    EXPECT_EQ(t.at(1).mode, MacOverlays::Mode::at(CalCorner::tl));
+    EXPECT_EQ(t.at(1).mode, LocalOverlays::Mode::at(CalCorner::tl));
     EXPECT_EQ(t.at(0).mode.kind, Kind::dark);
     EXPECT_EQ(pcLines.back(), "pc1 o 0 dark 3");
     EXPECT_EQ(app->guide.targetID(), "mac/1-1-1");

@@ -57,7 +57,7 @@ struct AppCameraTest : ::testing::Test, test::AppFixture {
             o.face.modelPath = "/nonexistent/landmarks.dat"; // frames read as faceless, quickly
             return std::make_unique<GazeEngine>(std::move(o));
         };
-        app->applicationDidFinishLaunching();
+        app->launch();
         Layout desk;
         for (int n : {1, 2}) {
             Screen s = test::pcScreen("mac/" + std::to_string(n), n);
@@ -107,14 +107,14 @@ struct AppCameraTest : ::testing::Test, test::AppFixture {
         e.flags = flags;
         return e;
     }
-    // Super+Alt+P on this desktop: the Mac's control and option, then P, all let go again.
+    // Super+Alt+P on this desktop: the focus logic's control and option, then P, all let go again.
     void cameraHotkey(App& app) {
         const std::uint64_t both = InputEvent::control | InputEvent::option;
         for (const InputEvent& e :
              {key(Type::flagsChanged, 59, InputEvent::control), key(Type::flagsChanged, 58, both),
               key(Type::keyDown, 35, both), key(Type::keyUp, 35, both),
               key(Type::flagsChanged, 58, InputEvent::control), key(Type::flagsChanged, 59)})
-            app.tapped(e);
+            app.localInput(e);
     }
     bool dimmed(App& app) const {
         for (const auto& [display, t] : app.overlays.targets())
@@ -134,7 +134,7 @@ TEST_F(AppCameraTest, ABusyCameraIsTriedLessOftenAndTheHealthLineSaysWhy) {
     InputEvent move;
     move.dx = 1;
     for (int i = 0; i < 1000; ++i) {
-        app->tapped(move);
+        app->localInput(move);
         const int before = scheduled;
         if (advance(0.1) > 0) { // 100 s in all; a try's answer sets the next
             ASSERT_TRUE(settle([&] { return scheduled > before; }));
@@ -157,7 +157,7 @@ TEST_F(AppCameraTest, ABusyCameraIsTriedLessOftenAndTheHealthLineSaysWhy) {
     EXPECT_FALSE(app->health());
     advance(120);
     EXPECT_EQ(camera->made, made + 1);
-    app->applicationWillTerminate();
+    app->terminate();
 }
 
 TEST_F(AppCameraTest, ACameraBusyForMinutesIsBackWithinSecondsOfBeingFreed) {
@@ -176,7 +176,7 @@ TEST_F(AppCameraTest, ACameraBusyForMinutesIsBackWithinSecondsOfBeingFreed) {
         EXPECT_TRUE(app->cameraOn);
         EXPECT_LE(now - freed, told ? 0 : 5);
         EXPECT_TRUE(wasLogged(told ? "camera on (free again)" : "camera on (tried again)"));
-        app->applicationWillTerminate();
+        app->terminate();
     }
 }
 
@@ -194,7 +194,7 @@ TEST_F(AppCameraTest, ACameraThatGoesSilentOutsideARunIsReportedAndReopened) {
     camera->release(); // the held read gives up at last
     advance(1);
     EXPECT_TRUE(settle([&] { return app->cameraOn && camera->made == 2; }));
-    app->applicationWillTerminate();
+    app->terminate();
 }
 
 TEST_F(AppCameraTest, ARunWithFramesButNoFaceKeepsItsCameraAndWaitsOnItsStep) {
@@ -219,7 +219,7 @@ TEST_F(AppCameraTest, ARunWithFramesButNoFaceKeepsItsCameraAndWaitsOnItsStep) {
     app->stopCalibration();
     frames(11);
     EXPECT_TRUE(wasLogged("camera off (nobody there for 10 s)"));
-    app->applicationWillTerminate();
+    app->terminate();
 }
 
 TEST_F(AppCameraTest, ACameraPluggedInLateOrAgainIsUsedWhileWanted) {
@@ -258,7 +258,7 @@ TEST_F(AppCameraTest, ACameraPluggedInLateOrAgainIsUsedWhileWanted) {
     settle([] { return false; }, 300); // time for a start that should not come
     EXPECT_FALSE(app->cameraOn);
     EXPECT_EQ(camera->made, 2);
-    app->applicationWillTerminate();
+    app->terminate();
 }
 
 TEST_F(AppCameraTest, TheUsersOffHoldsAndOnlyTheAbsenceOffWakes) {
@@ -275,7 +275,7 @@ TEST_F(AppCameraTest, TheUsersOffHoldsAndOnlyTheAbsenceOffWakes) {
         InputEvent move;
         move.dx = 3;
         for (int i = 0; i < 5; ++i)
-            app.tapped(move);
+            app.localInput(move);
     };
     const Case cases[] = {
         {"hotkey off, then its key-up and pointer moves", hotkey, moves, false, nullptr},
@@ -283,7 +283,7 @@ TEST_F(AppCameraTest, TheUsersOffHoldsAndOnlyTheAbsenceOffWakes) {
          [](AppCameraTest&, App& app) { app.setCamera(false, "you asked"); }, moves, false,
          nullptr},
         {"nobody there, then a key", away,
-         [](AppCameraTest& t, App& app) { app.tapped(t.key(Type::keyDown, 0)); }, true,
+         [](AppCameraTest& t, App& app) { app.localInput(t.key(Type::keyDown, 0)); }, true,
          "camera on (you're back)"},
         {"nobody there, then the hotkey", away, hotkey, true, "camera on (you asked)"},
         {"hotkey off, then Calibrate", hotkey,
@@ -310,7 +310,7 @@ TEST_F(AppCameraTest, TheUsersOffHoldsAndOnlyTheAbsenceOffWakes) {
             EXPECT_EQ(countLogged(c.line), before + 1);
         }
         app->stopCalibration();
-        app->applicationWillTerminate();
+        app->terminate();
     }
 }
 
@@ -371,7 +371,7 @@ TEST_F(AppCameraTest, ARunWithoutAPictureSaysSoAndLeavesTheScreensLit) {
         EXPECT_EQ(app->layout(), before) << "nothing stored";
         if (c.step == Step::stall)
             camera->release();
-        app->applicationWillTerminate();
+        app->terminate();
     }
 }
 
@@ -385,7 +385,7 @@ TEST_F(AppCameraTest, NoCameraAtAllRefusesRunsAtOnce) {
     EXPECT_EQ(app->hud.note(),
               "No camera found. The accuracy check needs a picture from the camera.");
     EXPECT_TRUE(wasLogged("accuracy check not started: no camera found"));
-    app->applicationWillTerminate();
+    app->terminate();
 }
 
 TEST_F(AppCameraTest, EscapeEndsARunFromAnyWindowWhileItsTargetsShow) {
@@ -409,7 +409,7 @@ TEST_F(AppCameraTest, EscapeEndsARunFromAnyWindowWhileItsTargetsShow) {
         EXPECT_TRUE(
             wasLogged(check ? "accuracy check stopped: Escape" : "calibration stopped: Escape"));
         EXPECT_FALSE(app->guide.runProblem()) << "the user's own stop needs no explaining";
-        app->applicationWillTerminate();
+        app->terminate();
     }
 }
 
@@ -453,7 +453,7 @@ TEST_F(AppCameraTest, TheUsersSwitchEndsARunAtOnceAndSaysSo) {
         settle([] { return false; }, 200); // a late answer of the camera changes nothing
         EXPECT_FALSE(app->cameraSwitchedOn());
         EXPECT_EQ(app->guide.runProblem(), c.sentence); // the note may be the hub's by now
-        app->applicationWillTerminate();
+        app->terminate();
     }
 }
 
@@ -492,7 +492,7 @@ TEST_F(AppCameraTest, ACameraBusyForAHolderNobodyCanSeeIsBackWithinSecondsOfBein
         EXPECT_TRUE(back());
         EXPECT_LE(now - freed, told ? 0 : 5);
         EXPECT_TRUE(wasLogged(told ? "camera on (free again)" : "camera on (tried again)"));
-        app->applicationWillTerminate();
+        app->terminate();
     }
 }
 
@@ -519,7 +519,7 @@ TEST_F(AppCameraTest, ACameraCallThatNeverReturnsIsLeftBehindAndTheCameraReopene
         settle([] { return false; }, 200);
         EXPECT_TRUE(app->cameraOn) << "the late answer is nobody's news";
         EXPECT_EQ(countLogged("camera off ("), offs + 1);
-        app->applicationWillTerminate();
+        app->terminate();
     }
 }
 
@@ -547,7 +547,7 @@ TEST_F(AppCameraTest, TheCameraInUsePulledOutEndsTheRunInTrueWords) {
             retries(*app, 2);
             EXPECT_TRUE(app->cameraOn) << "the other camera serves the next run";
         }
-        app->applicationWillTerminate();
+        app->terminate();
     }
 }
 

@@ -7,7 +7,7 @@
 #include "link/Hub.h"
 #include "link/Sealer.h"
 #include "link/Wire.h"
-#include "platform/sim/MemoryPasteboard.h"
+#include "platform/sim/MemoryClipboard.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -48,26 +48,26 @@ struct HeldElsewhere : ClipboardContents {
 };
 
 // The clipboard here, or another program's when `held` is set.
-struct SharedPasteboard : MemoryPasteboard {
+struct SharedClipboard : MemoryClipboard {
     std::shared_ptr<HeldElsewhere> held;
     std::shared_ptr<const ClipboardContents> elsewhere(std::uint64_t) const override {
         return held;
     }
 };
 
-Platform withSharedPasteboard() {
+Platform withSharedClipboard() {
     Platform p = simPlatform();
-    p.pasteboard = std::make_unique<SharedPasteboard>();
+    p.clipboard = std::make_unique<SharedClipboard>();
     return p;
 }
 
 // Screens: "mac/a" here, "pc1/x" and "pc2/y" on two connected PCs. Lines to the PCs are
 // recorded; data-link lines are answered as written unless `failWrites` says otherwise.
 struct AppClipboardTest : ::testing::Test, test::AppFixture {
-    std::unique_ptr<App> app = make({"--no-camera"}, withSharedPasteboard());
+    std::unique_ptr<App> app = make({"--no-camera"}, withSharedClipboard());
     std::vector<std::string> sent;
     bool failWrites = false;
-    MemoryPasteboard* pb = nullptr;
+    MemoryClipboard* pb = nullptr;
 
     QTemporaryDir data;
 
@@ -88,7 +88,7 @@ struct AppClipboardTest : ::testing::Test, test::AppFixture {
             if (done)
                 done(!failWrites);
         };
-        pb = dynamic_cast<MemoryPasteboard*>(&app->pasteboard());
+        pb = dynamic_cast<MemoryClipboard*>(&app->clipboard());
     }
 
     // Keys from one screen to another, as the focus state machine would move them.
@@ -217,7 +217,7 @@ TEST_F(AppClipboardTest, NotesOfAPush) {
         SCOPED_TRACE(c.name);
         failWrites = !c.written;
         if (c.png)
-            pb->setPng(Pasteboard::Data(c.size, 7));
+            pb->setPng(Clipboard::Data(c.size, 7));
         else
             pb->setText(std::string(c.size, 'a'));
         app->hud.setNote(std::nullopt);
@@ -336,7 +336,7 @@ TEST_F(AppClipboardTest, AnotherProgramsClipboardIsReadAwayFromTheMainThread) {
         auto held = std::make_shared<HeldElsewhere>();
         held->offered = c.offered;
         held->held = "theirs";
-        static_cast<SharedPasteboard*>(pb)->held = held;
+        static_cast<SharedClipboard*>(pb)->held = held;
         pb->setText("not this"); // a new change: offered again
         sent.clear();
         app->hud.setNote(std::nullopt);
@@ -375,7 +375,7 @@ TEST_F(AppClipboardHubTest, FocusPushesToAPCThatNeverReadsStopAtTheBound) {
         const int refusedBefore = countLogged("clipboard → pc1: not sent, ");
         auto app = make({"--test-port", "0", "--no-camera"});
         app->linkBudget = std::make_shared<LinkBudget>(c.bound);
-        app->applicationDidFinishLaunching();
+        app->launch();
         auto ctl = test::pairedAgent(*app, "pc1");
         ASSERT_TRUE(ctl);
         fake::FakeAgent data("pc1");
@@ -407,7 +407,7 @@ TEST_F(AppClipboardHubTest, FocusPushesToAPCThatNeverReadsStopAtTheBound) {
         };
         const std::string why = "more than " + megabytes(c.bound);
         for (int i = 0; i < pushes; ++i) {
-            app->pasteboard().setFiles({file});
+            app->clipboard().setFiles({file});
             app->apply({Router::Effect::keys("mac/a", "pc1/x")});
             // Sealed and stuck, or waiting behind that one, or refused.
             runUntil([&] {
@@ -455,7 +455,7 @@ TEST_F(AppClipboardHubTest, ASlowPCGetsTheNewestClipWholeAndKeepsItsLink) {
         const int replacedBefore = countLogged("clipboard → pc1: replaced by a newer clip");
         auto app = make({"--test-port", "0", "--no-camera"});
         app->linkBudget = std::make_shared<LinkBudget>(bound);
-        app->applicationDidFinishLaunching();
+        app->launch();
         auto ctl = test::pairedAgent(*app, "pc1");
         auto other = test::pairedAgent(*app, "pc2");
         ASSERT_TRUE(ctl && other);
@@ -503,13 +503,13 @@ TEST_F(AppClipboardHubTest, ASlowPCGetsTheNewestClipWholeAndKeepsItsLink) {
         };
         auto wait = [&](int ms) { run(ms, [] { return false; }); };
         for (int i = 0; i < 2; ++i) {
-            app->pasteboard().setFiles({files[i]});
+            app->clipboard().setFiles({files[i]});
             app->apply({Router::Effect::keys("mac/a", "pc1/x")});
             wait(1000);
             app->apply({Router::Effect::keys("pc1/x", "mac/a")});
             wait(1000);
         }
-        app->pasteboard().setFiles({files[2]});
+        app->clipboard().setFiles({files[2]});
         app->apply({Router::Effect::keys("mac/a", passedOn ? "pc2/y" : "pc1/x")});
         if (passedOn) {
             wait(300);

@@ -32,7 +32,7 @@ Screen screen(const std::string& id, int number, double yaw,
     return s;
 }
 
-// Two screens of this Mac, left and right, and one of a PC further right.
+// Two screens of this computer, left and right, and one of a PC further right.
 Layout desk() {
     Layout l;
     l.screens = {screen("mac/1-1-1", 1, -20), screen("mac/2-2-2", 2, 20),
@@ -145,7 +145,7 @@ TEST_F(AppGazeTest, FacesRefineTheHeadPositionAndTimeTheHint) {
 
 TEST_F(AppGazeTest, CameraSwitchesAndItsLogLines) {
     auto app = make({"--test-port", "0"});
-    app->applicationDidFinishLaunching();
+    app->launch();
     if (app->gaze().available())
         GTEST_SKIP() << "this machine has a camera";
     EXPECT_TRUE(wasLogged("camera: none found"));
@@ -174,7 +174,7 @@ TEST_F(AppGazeTest, CameraSwitchesAndItsLogLines) {
     EXPECT_TRUE(wasLogged("camera off (you asked)"));
     app->setCamera(false, "you asked");
     EXPECT_EQ(countLogged("camera off (you asked)"), 1) << "no change, no line";
-    app->applicationWillTerminate();
+    app->terminate();
 }
 
 TEST_F(AppGazeTest, ACameraThatFailsGoesOffOnceAndCanBeTurnedOnAgain) {
@@ -193,7 +193,7 @@ TEST_F(AppGazeTest, ACameraThatFailsGoesOffOnceAndCanBeTurnedOnAgain) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return done();
     };
-    app->applicationDidFinishLaunching();
+    app->launch();
     EXPECT_TRUE(wasLogged("camera on (launch)"));
     ASSERT_TRUE(runUntil([&] { return !app->cameraOn; }));
     EXPECT_FALSE(app->feed.cameraOn());
@@ -207,7 +207,7 @@ TEST_F(AppGazeTest, ACameraThatFailsGoesOffOnceAndCanBeTurnedOnAgain) {
     EXPECT_TRUE(app->cameraOn);
     EXPECT_TRUE(app->feed.cameraOn());
     EXPECT_EQ(countLogged("camera off"), 1);
-    app->applicationWillTerminate();
+    app->terminate();
 }
 
 TEST_F(AppGazeTest, TestPortFeedsAnglesFacelessFramesAndLooks) {

@@ -33,7 +33,7 @@ template <class F> bool settle(F cond) {
 
 TEST_F(AppGuideTest, ThePairingCodeIsOfferedOnlyWhileTheConnectPageShows) {
     auto app = makeCal({"--test-port", "0", "--no-camera"});
-    app->applicationDidFinishLaunching();
+    app->launch();
     const std::uint16_t port = app->hub().listeningPort();
     ASSERT_NE(port, 0);
     struct Step {
@@ -73,7 +73,7 @@ TEST_F(AppGuideTest, ThePairingCodeIsOfferedOnlyWhileTheConnectPageShows) {
                 settle([&] { return app->guide.code() != code && !app->guide.pairCheck(); }));
         }
     }
-    app->applicationWillTerminate();
+    app->terminate();
 }
 
 TEST_F(AppGuideTest, ACodePairsOnePCWhateverRoadOffersItAgain) {
@@ -97,7 +97,7 @@ TEST_F(AppGuideTest, ACodePairsOnePCWhateverRoadOffersItAgain) {
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
         auto app = makeCal({"--test-port", "0", "--no-camera"}); // pairings confirmed at once
-        app->applicationDidFinishLaunching();
+        app->launch();
         const std::uint16_t port = app->hub().listeningPort();
         app->addPCInGuide();
         app->hub().names(); // the hub's queue has taken the code
@@ -115,7 +115,7 @@ TEST_F(AppGuideTest, ACodePairsOnePCWhateverRoadOffersItAgain) {
             ASSERT_TRUE(next.connect(port));
             EXPECT_EQ(next.pairStart(code), code == used ? "no wrong" : "confirm") << code;
         }
-        app->applicationWillTerminate();
+        app->terminate();
     }
 }
 
@@ -157,7 +157,7 @@ TEST_F(AppGuideTest, ShowNumbersOnScreensInTheGuideAndTheSettingsShowsThem) {
         app->makeGuideView = [this](OnboardingModel& m, DeskModel& d) {
             return std::unique_ptr<QWidget>(std::make_unique<OnboardingView>(m, d, defaults));
         };
-        app->applicationDidFinishLaunching();
+        app->launch();
         app->setLayout(test::calDesk());
         app->connected = {"pc1"};
         app->settings().setTab("computers");
@@ -178,25 +178,25 @@ TEST_F(AppGuideTest, ShowNumbersOnScreensInTheGuideAndTheSettingsShowsThem) {
                                             "target (test mode, not shown): screen 2 number"}))
             << button.toStdString();
         EXPECT_EQ(pcLines, std::vector<std::string>{"pc1 " + Wire::overlay(0, "id", 3)});
-        app->applicationWillTerminate();
+        app->terminate();
     }
 }
 
 TEST_F(AppGuideTest, FinishingIsRememberedAndTheNextLaunchLeavesTheGuideClosed) {
     auto first = makeCal();
-    first->applicationDidFinishLaunching();
+    first->launch();
     ASSERT_TRUE(first->guideWindow());
     EXPECT_TRUE(first->guideWindow()->isVisible());
     first->guide.onFinish();
     EXPECT_FALSE(first->guideWindow()->isVisible());
     EXPECT_EQ(defaults.boolean("onboarded"), true);
-    first->applicationWillTerminate();
+    first->terminate();
     first.reset();
 
     auto second = makeCal();
-    second->applicationDidFinishLaunching();
+    second->launch();
     EXPECT_FALSE(second->guideWindow());
-    second->applicationWillTerminate();
+    second->terminate();
 }
 
 TEST_F(AppGuideTest, TheTimerRefreshesOnlyAShownGuide) {

@@ -13,7 +13,7 @@ namespace {
 
 struct AppLayoutTest : ::testing::Test, test::AppFixture {};
 
-Screen macScreen(const std::string& key, int display, int number) {
+Screen localScreen(const std::string& key, int display, int number) {
     Screen s;
     s.id = "mac/" + key;
     s.number = number;
@@ -39,7 +39,7 @@ struct CountingStorage : DefaultsStorage {
 
 Layout twoScreens() {
     Layout l;
-    l.screens = {macScreen("1-2-3", 2, 1), macScreen("4-5-6", 0, 2)};
+    l.screens = {localScreen("1-2-3", 2, 1), localScreen("4-5-6", 0, 2)};
     return l;
 }
 
@@ -162,7 +162,7 @@ TEST_F(AppLayoutTest, ADragStoresTheDeskAFewTimesASecondAndWhenItEnds) {
     EXPECT_EQ(30, storedYaw(json::parse(file)));
 
     drag(31, 40);
-    app.applicationWillTerminate();
+    app.terminate();
     EXPECT_EQ(before + 2, saves);
     EXPECT_EQ(40, storedYaw(json::parse(file)));
     drag(41, 45);

@@ -40,9 +40,9 @@ struct AppLinkTest : ::testing::Test, test::AppFixture {
         p.displays = std::make_unique<FakeDisplaySource>(std::vector<DisplayInfo>{DisplayInfo{}});
         auto app = make({"--no-camera"}, std::move(p));
         Layout l;
-        Screen mac, one, two;
-        mac.id = "mac/a";
-        mac.number = 1;
+        Screen local, one, two;
+        local.id = "mac/a";
+        local.number = 1;
         one.id = "pc1/x";
         one.number = 3;
         one.computer = "pc1";
@@ -50,7 +50,7 @@ struct AppLinkTest : ::testing::Test, test::AppFixture {
         two.number = 4;
         two.display = 1;
         two.computer = "pc2";
-        l.screens = {mac, one, two};
+        l.screens = {local, one, two};
         app->setLayout(l);
         app->connected = {"pc1"};
         app->postLine = [this](const std::string& line, const std::string& pc) {
@@ -103,7 +103,7 @@ TEST_F(AppLinkTest, IdentifyTakesTheNumbersOffWhereverConnectedThen) {
 
 TEST_F(AppLinkTest, APairedPCFloodingValidLinesCannotEmptyTheLog) {
     auto app = make({"--test-port", "0", "--no-camera"});
-    app->applicationDidFinishLaunching();
+    app->launch();
     auto pc = test::pairedAgent(*app, "pc-1");
     ASSERT_TRUE(pc);
     const DisplayInfo d = fullHd("1-2-3");
@@ -138,7 +138,7 @@ TEST_F(AppLinkTest, AFloodBesideARealPCLeavesEveryLineOfItsOwnInTheLog) {
     for (const auto& c : cases) {
         std::ofstream(dir.path().toStdString() + "/pivmor.log", std::ios::trunc);
         auto app = make({"--test-port", "0", "--no-camera"});
-        app->applicationDidFinishLaunching();
+        app->launch();
         const std::uint16_t port = app->hub().listeningPort();
         std::optional<std::string> floodSecret;
         if (c.flood == Flood::pairedDisplayLists) {
@@ -194,7 +194,7 @@ TEST_F(AppLinkTest, AFloodBesideARealPCLeavesEveryLineOfItsOwnInTheLog) {
 
         flood.request_stop();
         flood.join();
-        app->applicationWillTerminate();
+        app->terminate();
         std::vector<std::string> expected = {"paired PC1",
                                              "agent PC1 connected",
                                              "PC1 has 1 monitor(s)",
@@ -216,11 +216,11 @@ TEST_F(AppLinkTest, AKeyringThatNeverAnswersHoldsUpOnlyThePCs) {
     defaults.set("onboarded", true);
     // The real secret path, launched: the hub cannot take the real port before the keys are in.
     auto app = make({"--no-camera"}, std::move(p));
-    app->applicationDidFinishLaunching(); // returns: the keys are read off the main thread
+    app->launch(); // returns: the keys are read off the main thread
     EXPECT_FALSE(tray->drawn.empty());
     EXPECT_EQ(0, app->hub().listeningPort()) << "no PC is let in before the keys are known";
     EXPECT_FALSE(keyring->stopped());
-    app->applicationWillTerminate(); // as SIGTERM's quit does
+    app->terminate(); // as SIGTERM's quit does
     EXPECT_TRUE(keyring->stopped());
     app.reset(); // nothing is left waiting for the keyring
 }

@@ -97,7 +97,7 @@ struct AppRecordTest : ::testing::Test, test::AppFixture {
             }
         };
         app->recordClock = [this] { return now; };
-        app->applicationDidFinishLaunching();
+        app->launch();
         app->cameraOn = camera;
         Screen s;
         s.id = "mac/1-1-1";
@@ -223,7 +223,7 @@ TEST_F(AppRecordTest, EachPromptIsSpokenAndShownHereOrOnThePCAtItsTime) {
         step << " |";
         for (const auto& [display, t] : app->overlays.targets())
             if (t.visible)
-                step << " " << display << " " << MacOverlays::text(t.mode);
+                step << " " << display << " " << LocalOverlays::text(t.mode);
         step << " |";
         for (const std::string& line : pcLines)
             step << " " << line;

@@ -146,8 +146,8 @@ TEST_F(AppRemoteTest, AModifierFlagStaysWhileAnyKeyGivingItIsHeld) {
         {"pc1", 0x36, false, 0x120000}, {"pc1", 0x1D, false, 0x20000}, {"pc2", 0x2A, false, 0},
     };
     for (const Step& s : steps) {
-        app->typeOnMac(s.pc, s.scan, s.down);
-        EXPECT_EQ(app->macFlags, s.flags) << s.pc << " " << s.scan << " " << s.down;
+        app->typeHere(s.pc, s.scan, s.down);
+        EXPECT_EQ(app->localFlags, s.flags) << s.pc << " " << s.scan << " " << s.down;
     }
 }
 
@@ -157,7 +157,7 @@ TEST_F(AppRemoteTest, EndOfCaptureLetsGoOfWhatThePCHolds) {
         std::function<void(App&)> end;
         bool followsAfter = true; // the look moves both foci again
     } cases[] = {
-        {"hand-back", [](App& a) { a.macInputUsed(); }},
+        {"hand-back", [](App& a) { a.localInputUsed(); }},
         {"cap off", [](App& a) { a.capTakenBack("pc1"); }},
         {"another source", [](App& a) { a.remoteActivity("pc2"); }},
         {"all inputs off",
@@ -166,7 +166,7 @@ TEST_F(AppRemoteTest, EndOfCaptureLetsGoOfWhatThePCHolds) {
              a.applyPrefs();
          }},
         {"unstick", [](App& a) { a.unstick(); }},
-        {"quit", [](App& a) { a.applicationWillTerminate(); }, false},
+        {"quit", [](App& a) { a.terminate(); }, false},
         {"lost",
          [](App& a) {
              a.connected.erase("pc1");
@@ -183,7 +183,7 @@ TEST_F(AppRemoteTest, EndOfCaptureLetsGoOfWhatThePCHolds) {
         c.end(*app);
         EXPECT_EQ(joined(app->injectLog), "key 56 0,button 0 0") << c.how;
         EXPECT_TRUE(app->injected.empty()) << c.how;
-        EXPECT_EQ(app->macFlags, 0u) << c.how;
+        EXPECT_EQ(app->localFlags, 0u) << c.how;
         if (c.followsAfter) {
             EXPECT_TRUE(app->router().heldKeys.empty()) << c.how;
             app->lookAt("pc2/y", 1, true);

@@ -45,7 +45,7 @@ TEST_F(AppScreenLockTest, ALockedSessionSendsFocusHomeOnce) {
         auto* lock = static_cast<FakeScreenLock*>(platform.screenLock.get());
         auto app = make({"--test-port", "0", "--no-camera"}, std::move(platform));
         app->setLayout(c.layout);
-        app->applicationDidFinishLaunching();
+        app->launch();
         if (c.look)
             app->pretend(*c.look);
         if (c.lockFocus)
@@ -63,7 +63,7 @@ TEST_F(AppScreenLockTest, ALockedSessionSendsFocusHomeOnce) {
             EXPECT_EQ(app->router().mouse, "mac/1-1-1");
             EXPECT_FALSE(app->router().locked);
         }
-        app->applicationWillTerminate();
+        app->terminate();
     }
 }
 

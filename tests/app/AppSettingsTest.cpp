@@ -2,7 +2,7 @@
 
 #include "gaze/camera/GazeEngine.h"
 #include "link/Hub.h"
-#include "link/MacClipboard.h"
+#include "link/LocalClipboard.h"
 #include "platform/sim/MemorySecretStore.h"
 #include "platform/sim/RecordingWorkspace.h"
 #include "windows/SettingsModel.h"
@@ -54,7 +54,7 @@ struct AppSettingsTest : ::testing::Test, test::AppFixture {
 TEST_F(AppSettingsTest, RenameAndForgetReachTheLayoutAndTheList) {
     auto app = launch({"--test-port", "0", "--no-camera"});
     app->setLayout(desk());
-    app->applicationDidFinishLaunching();
+    app->launch();
     SettingsModel& s = app->settings();
     s.onRename("mac", "Desk");
     EXPECT_EQ(app->layout().screens[0].computerName, "Desk");
@@ -73,7 +73,7 @@ TEST_F(AppSettingsTest, RenameAndForgetReachTheLayoutAndTheList) {
 
 TEST_F(AppSettingsTest, HealthAndOneWindow) {
     auto app = launch({"--test-port", "0", "--no-camera"});
-    app->applicationDidFinishLaunching();
+    app->launch();
     app->openSettings();
     QWidget* first = app->settingsWindow();
     app->openSettings();
@@ -90,7 +90,7 @@ TEST_F(AppSettingsTest, HealthAndOneWindow) {
 
 TEST_F(AppSettingsTest, NewSecretStartsASuccessorThenQuits) {
     auto app = launch({"--test-port", "0", "--token", "old-secret", "--no-camera"});
-    app->applicationDidFinishLaunching();
+    app->launch();
     ASSERT_TRUE(app->hub().ready);
     app->settings().onNewSecret();
     ASSERT_EQ(workspace->started.size(), 1u);
@@ -103,7 +103,7 @@ TEST_F(AppSettingsTest, NewSecretStartsASuccessorThenQuits) {
 
 TEST_F(AppSettingsTest, AFailedStartKeepsThisRunListening) {
     auto app = launch({"--test-port", "0", "--no-camera"});
-    app->applicationDidFinishLaunching();
+    app->launch();
     workspace->failure = "no such file";
     app->settings().onNewSecret();
     EXPECT_TRUE(wasLogged("relaunch failed: no such file"));
@@ -133,7 +133,7 @@ TEST_F(AppSettingsTest, RecordingWithoutACameraKeepsTheWindowAndSaysWhy) {
             o.present = [camera] { return camera; };
             return std::make_unique<GazeEngine>(std::move(o));
         };
-        app->applicationDidFinishLaunching();
+        app->launch();
         app->openSettings();
         app->settings().onRecord();
         EXPECT_EQ(app->settingsWindow()->isVisible(), !camera);
@@ -144,14 +144,14 @@ TEST_F(AppSettingsTest, RecordingWithoutACameraKeepsTheWindowAndSaysWhy) {
 TEST_F(AppSettingsTest, ShowReceivedFilesMakesThePrivateFolderOrSaysWhereItIs) {
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
-    const std::string inbox = MacClipboard::inbox();
+    const std::string inbox = LocalClipboard::inbox();
     ASSERT_EQ(inbox, data.path().toStdString() + "/com.pardwell.pivmor/Received");
     for (bool manager : {true, false}) {
         std::filesystem::remove_all(inbox);
         auto app = launch({"--test-port", "0", "--no-camera"});
         if (!manager)
             workspace->noFolders = "no file manager is installed";
-        app->applicationDidFinishLaunching();
+        app->launch();
         app->settings().onShowReceived();
         EXPECT_EQ(workspace->opened.size(), manager ? 1u : 0u);
         EXPECT_EQ(std::filesystem::status(inbox).permissions(), std::filesystem::perms::owner_all);
@@ -167,10 +167,10 @@ TEST_F(AppSettingsTest, ShowReceivedFilesMakesThePrivateFolderOrSaysWhereItIs) {
 TEST_F(AppSettingsTest, ShowReceivedFilesWithoutAFileManagerSaysWhereTheyAre) {
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
-    const QString inbox = QString::fromStdString(MacClipboard::inbox());
+    const QString inbox = QString::fromStdString(LocalClipboard::inbox());
     auto app = launch({"--test-port", "0", "--no-camera"});
     workspace->noFolders = "no file manager is installed";
-    app->applicationDidFinishLaunching();
+    app->launch();
     app->openSettings();
     app->settings().setTab("clipboard");
     QWidget* window = app->settingsWindow();
@@ -196,7 +196,7 @@ TEST_F(AppSettingsTest, ShowReceivedFilesWithoutAFileManagerSaysWhereTheyAre) {
 
 TEST_F(AppSettingsTest, CancellingChangesNothing) {
     auto app = launch({"--test-port", "0", "--no-camera"});
-    app->applicationDidFinishLaunching();
+    app->launch();
     app->confirmNewSecret = [] { return false; };
     app->settings().onNewSecret();
     EXPECT_TRUE(workspace->started.empty());

@@ -82,7 +82,7 @@ TEST_F(AppSetupsTest, UnknownMonitorsStartASetupOnlyForACalibratedDesk) {
     struct Case {
         const char* name;
         bool learned;
-        bool macBookOnlyTaken;
+        bool oneMonitorTaken;
         std::optional<std::string> started;
     };
     const Case cases[] = {
@@ -94,12 +94,12 @@ TEST_F(AppSetupsTest, UnknownMonitorsStartASetupOnlyForACalibratedDesk) {
         const Layout home = desk({screen("mac/A", 1, c.learned), screen("mac/B", 2)});
         Setups s;
         s.list = {{"Home", home}};
-        if (c.macBookOnlyTaken) {
+        if (c.oneMonitorTaken) {
             s.list.push_back({"One monitor", desk({screen("mac/Z", 1)})});
         }
         store(s, home);
         auto app = start({display("C", 0)});
-        app->syncMacDisplays();
+        app->syncLocalDisplays();
         const Setups& now = app->setups();
         EXPECT_EQ(c.started.value_or("Home"), now.active) << c.name;
         EXPECT_EQ(s.list.size() + (c.started ? 1 : 0), now.list.size()) << c.name;
@@ -129,7 +129,7 @@ TEST_F(AppSetupsTest, AnEmptyDisplayListKeepsTheDeskAndStartsNothing) {
     const Layout home = desk({screen("mac/A", 1, true)});
     store(homeAndWork(home, desk({})), home);
     auto app = start({});
-    app->syncMacDisplays();
+    app->syncLocalDisplays();
     EXPECT_EQ(home, app->layout());
     EXPECT_EQ(2u, app->setups().list.size());
     EXPECT_EQ("displays: none listed, desk kept", logged().back());

@@ -21,8 +21,8 @@ struct AppTest : ::testing::Test, test::AppFixture {};
 
 TEST_F(AppTest, LaunchInSimulationModeWithoutAPortValue) {
     auto app = make({"--no-camera", "--token=abc", "--test-port"});
-    app->applicationDidFinishLaunching();
-    app->applicationWillTerminate();
+    app->launch();
+    app->terminate();
     EXPECT_TRUE(app->simOnly());
     EXPECT_EQ(nullptr, app->testPort());
     std::vector<std::string> lines = logged();
@@ -152,7 +152,7 @@ TEST_F(AppTest, AHubThatCannotListenIsTheProblemUntilItListens) {
     ASSERT_TRUE(other.listen(QHostAddress::Any, 0));
     qputenv("HELMVANTOR_HUB_PORT", QByteArray::number(other.serverPort()));
     auto app = make({"--no-camera", "--test-port"});
-    app->applicationDidFinishLaunching();
+    app->launch();
     EXPECT_EQ("Helmvantor can't use the network. Quit other copies of Helmvantor.", app->health());
     EXPECT_EQ("hub: The bound address is already in use", logged().at(2));
     other.close();
@@ -169,7 +169,7 @@ TEST_F(AppTest, ListeningOnlyOnAMissingTailscaleIsTheProblemUntilTheSettingGoesO
     // Simulation mode's network is loopback alone, whatever this machine has.
     defaults.set("p.tsOnly", true);
     auto app = make({"--no-camera", "--test-port"});
-    app->applicationDidFinishLaunching();
+    app->launch();
     EXPECT_EQ("Tailscale isn't running, so Helmvantor can't listen only on it. Start Tailscale "
               "or turn the setting off.",
               app->health());

@@ -7,7 +7,7 @@
 #include "link/Wire.h"
 #include "overlays/draw/JumpsLoad.h"
 #include "overlays/draw/PanelView.h"
-#include "platform/sim/MemoryPasteboard.h"
+#include "platform/sim/MemoryClipboard.h"
 #include "windows/DeskView.h"
 #include "windows/SettingsModel.h"
 #include "windows/SettingsView.h"
@@ -165,7 +165,7 @@ TEST_F(WordsTest, GuidePagesInEveryState) {
 }
 
 TEST_F(WordsTest, EverySettingsTabTheScreensWindowAndTheStatusPanel) {
-    SettingsModel s(app->prefs); // no login item: the refusal's sentence shows
+    SettingsModel s(app->prefs); // no autostart: the refusal's sentence shows
     s.setStartAtLogin(true);
     s.setComputers(SettingsModel::computersOf(app->layout(), app->connected));
     ASSERT_TRUE(s.loginMessage());
@@ -203,7 +203,7 @@ TEST_F(WordsTest, MenuHeaderAndNotes) {
     QCoreApplication::processEvents();
     app->jumpTo(3); // its PC is offline
     app->startCheck();
-    auto* pb = dynamic_cast<MemoryPasteboard*>(&app->pasteboard());
+    auto* pb = dynamic_cast<MemoryClipboard*>(&app->clipboard());
     pb->set({{"text/plain", "pw"}, {"x-kde-passwordManagerHint", "secret"}});
     app->apply({Router::Effect::keys("mac/a", "pc1/x")});
     app->apply({Router::Effect::keys("pc1/x", "mac/a")}); // asks pc1 for its clipboard

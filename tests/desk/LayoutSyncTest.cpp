@@ -158,10 +158,10 @@ TEST(LayoutSync, UnusableDisplaysAreLeftOutAndDoNotMoveTheReference) {
     EXPECT_NEAR(-kWide, l.screens[1].yaw, 1e-9);
 }
 
-TEST(DisplayList, MacDisplaysKeepIndicesAndSuffixRepeatedKeys) {
+TEST(DisplayList, LocalDisplaysKeepIndicesAndSuffixRepeatedKeys) {
     DisplayInfo bad = display("A", 1, 0);
     bad.h = -1;
-    DisplayList list = macDisplays(
+    DisplayList list = localDisplays(
         {display("A", 0, 0), bad, display("A", 2, 0), display("A#2", 3, 0), display("A", 4, 0)});
     std::vector<std::string> keys;
     std::vector<int> indices;

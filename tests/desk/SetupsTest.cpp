@@ -35,7 +35,7 @@ TEST(Setups, BetterPicksTheSetupWithTheMostOnlinePcsAndKeepsTiesAndTheActiveOne)
     struct Case {
         const char* name;
         Setups setups;
-        std::set<std::string> mac;
+        std::set<std::string> local;
         std::set<std::string> online;
         std::optional<std::string> expected;
     };
@@ -73,8 +73,9 @@ TEST(Setups, BetterPicksTheSetupWithTheMostOnlinePcsAndKeepsTiesAndTheActiveOne)
          std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.expected, c.setups.better(c.mac, c.online)) << c.name;
-        EXPECT_EQ(c.expected.has_value() || c.setups.fits(c.mac), c.setups.fits(c.mac)) << c.name;
+        EXPECT_EQ(c.expected, c.setups.better(c.local, c.online)) << c.name;
+        EXPECT_EQ(c.expected.has_value() || c.setups.fits(c.local), c.setups.fits(c.local))
+            << c.name;
     }
 }
 

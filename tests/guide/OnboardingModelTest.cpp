@@ -26,7 +26,7 @@ TEST(OnboardingModelTest, StartsEmptyWithAFreshCodeAndHooksThatDoNothing) {
     EXPECT_FALSE(m.tailscaleIP() || m.networkIP() || m.targetID() || m.firstSwitch() || m.face() ||
                  m.angle() || m.instruction() || m.checkResult() || m.pairCheck());
     EXPECT_TRUE(std::regex_match(m.code(), std::regex("[0-9]{6}")));
-    EXPECT_FALSE(m.macName().empty());
+    EXPECT_FALSE(m.localName().empty());
     EXPECT_TRUE(m.screens().empty());
     ASSERT_NE(m.feed, nullptr);
     m.onEnter(3);

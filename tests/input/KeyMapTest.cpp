@@ -16,13 +16,13 @@ using namespace helm;
 TEST(KeyMap, ReverseIsTheExactInverseAndNoPcCodeRepeats) {
     EXPECT_EQ(KeyMap::table().size(), 104u);
     EXPECT_EQ(KeyMap::reverse().size(), KeyMap::table().size());
-    for (const auto& [mac, pc] : KeyMap::table())
-        EXPECT_EQ(KeyMap::reverse().at(pc), mac) << mac;
+    for (const auto& [code, pc] : KeyMap::table())
+        EXPECT_EQ(KeyMap::reverse().at(pc), code) << code;
 }
 
-TEST(KeyMap, ScanAndMacWithBothKeyboardKinds) {
+TEST(KeyMap, ScanAndCodeWithBothKeyboardKinds) {
     struct Case {
-        int mac;
+        int code;
         bool iso;
         std::optional<int> pc;
     };
@@ -33,13 +33,13 @@ TEST(KeyMap, ScanAndMacWithBothKeyboardKinds) {
         {106, true, {}},     {52, false, {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(KeyMap::scan(c.mac, c.iso), c.pc) << c.mac << " iso " << c.iso;
+        EXPECT_EQ(KeyMap::scan(c.code, c.iso), c.pc) << c.code << " iso " << c.iso;
         if (c.pc) { // every code sent comes back as the same key
-            EXPECT_EQ(KeyMap::mac(*c.pc, c.iso), c.mac) << c.mac << " iso " << c.iso;
+            EXPECT_EQ(KeyMap::code(*c.pc, c.iso), c.code) << c.code << " iso " << c.iso;
         }
     }
-    EXPECT_EQ(KeyMap::mac(0x59), std::nullopt);
-    EXPECT_EQ(KeyMap::mac(-1, true), std::nullopt);
+    EXPECT_EQ(KeyMap::code(0x59), std::nullopt);
+    EXPECT_EQ(KeyMap::code(-1, true), std::nullopt);
 }
 
 TEST(KeyMap, ModifierSidesReadFromTheirOwnBits) {

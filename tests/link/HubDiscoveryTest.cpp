@@ -33,7 +33,7 @@ TEST(DiscoveryAnswer, ProbesAndAnswers) {
 
 class HubDiscovery : public HubFixture {};
 
-TEST_F(HubDiscovery, AnswersWithTheHubIdOrTheMacNameWhilePairing) {
+TEST_F(HubDiscovery, AnswersWithTheHubIdOrThisComputersNameWhilePairing) {
     make(PCKeys());
     auto udp = hub->discoveryListeningPort();
     ASSERT_NE(udp, 0);

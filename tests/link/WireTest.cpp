@@ -12,7 +12,7 @@ std::string b64(std::string_view s) {
     return base64Encode(s);
 }
 
-TEST(Wire, BuildsMacLines) {
+TEST(Wire, BuildsLinesToAPC) {
     const std::pair<std::string, std::string> cases[] = {
         {Wire::ping, "p"},
         {Wire::askDisplays, "D"},

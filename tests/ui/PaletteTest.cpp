@@ -28,7 +28,7 @@ TEST(Palette, EveryComputerGetsItsColourInIdOrder) {
     for (const auto& [computer, colour] : cases) {
         EXPECT_EQ(colour, computerColor(on(computer), desk)) << computer.value_or("mac");
     }
-    Layout macOnly;
-    macOnly.screens = {on(std::nullopt), on(std::nullopt)};
-    EXPECT_EQ(gLive, computerColor(macOnly.screens[1], macOnly));
+    Layout localOnly;
+    localOnly.screens = {on(std::nullopt), on(std::nullopt)};
+    EXPECT_EQ(gLive, computerColor(localOnly.screens[1], localOnly));
 }

@@ -2,7 +2,7 @@
 
 #include "DeskSample.h"
 #include "desk/Defaults.h"
-#include "platform/sim/MemoryLoginItem.h"
+#include "platform/sim/MemoryAutostart.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,7 @@ TEST(SettingsModel, StartAtLoginReadsBackWhatIsInForce) {
          "The desktop didn't allow it: read-only folder"},
     };
     for (const Case& c : cases) {
-        MemoryLoginItem item;
+        MemoryAutostart item;
         item.on = c.before;
         SettingsModel m(prefs, &item);
         EXPECT_EQ(m.startAtLogin(), c.before) << c.name;
@@ -95,7 +95,7 @@ TEST(SettingsModel, StartAtLoginReadsBackWhatIsInForce) {
         EXPECT_EQ(m.loginMessage(), c.message) << c.name;
     }
     // A later success clears the message.
-    MemoryLoginItem item;
+    MemoryAutostart item;
     SettingsModel m(prefs, &item);
     item.failure = "no";
     m.setStartAtLogin(true);

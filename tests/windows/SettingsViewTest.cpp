@@ -157,7 +157,7 @@ TEST(SettingsView, LoginMessageShowsOnlyWhenPresent) {
     f.open("general");
     EXPECT_FALSE(f.reads("The desktop didn't allow it: no login items here"));
     EXPECT_EQ(f.titles().size(), 5u);
-    // Without a login item every change is refused and the switch stays off.
+    // Without an autostart every change is refused and the switch stays off.
     auto* login = dynamic_cast<SettingsSwitch*>(f.view->page()->rows()[0]->control());
     QTest::mouseClick(login, Qt::LeftButton);
     EXPECT_FALSE(login->isChecked());

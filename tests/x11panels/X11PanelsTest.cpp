@@ -4,7 +4,7 @@
 #include "app/Log.h"
 #include "overlays/draw/JumpPreview.h"
 #include "overlays/draw/JumpsLoad.h"
-#include "overlays/panels/MacOverlays.h"
+#include "overlays/panels/LocalOverlays.h"
 #include "overlays/panels/StatusPanel.h"
 #include "platform/x11/X11DesktopWindows.h"
 #include "platform/x11/X11DisplaySource.h"
@@ -76,7 +76,7 @@ struct X11PanelsTest : ::testing::Test {
         }
     }
 
-    void setUp(MacOverlays& o) {
+    void setUp(LocalOverlays& o) {
         o.displays = &list;
         o.windows = &windows;
         o.log = [this](const std::string& l) { lines.push_back(l); };
@@ -138,7 +138,7 @@ TEST_F(X11PanelsTest, ATargetPanelCoversItsScreenTakesNoFocusAndLetsClicksThroug
     XSync(dpy, False);
     const Window before = focus();
 
-    MacOverlays o;
+    LocalOverlays o;
     setUp(o);
     o.show(0, 1, "Main", TargetMode::number());
     ASSERT_EQ(1u, o.panels().size());
@@ -209,7 +209,7 @@ TEST_F(X11PanelsTest, WithoutACompositorATargetPanelIsCutToWhatItDraws) {
         {"camera", TargetMode::camera(), {957, 57, 7, 70}, {{100, 100}, {960, 540}, {300, 60}}},
         {"dark", TargetMode::dark(), {}, {{100, 100}, {960, 540}}},
     };
-    MacOverlays o;
+    LocalOverlays o;
     setUp(o);
     ASSERT_FALSE(windows.compositing());
     for (const Case& c : cases) {
@@ -239,7 +239,7 @@ TEST_F(X11PanelsTest, WithoutACompositorATargetPanelIsCutToWhatItDraws) {
 
 TEST_F(X11PanelsTest, TheLandingPanelPlaysOnlyWithACompositor) {
     {
-        MacOverlays o;
+        LocalOverlays o;
         setUp(o);
         ASSERT_FALSE(windows.compositing());
         o.arrival({500, 500}, heaviest(), "L", 1, "");
@@ -258,7 +258,7 @@ TEST_F(X11PanelsTest, TheLandingPanelPlaysOnlyWithACompositor) {
         }
         return p;
     };
-    MacOverlays o;
+    LocalOverlays o;
     setUp(o);
     o.arrival({500, 500}, heaviest(), "L", 1, "");
     QElapsedTimer t; // the order-out is timed from the end of the arrival
@@ -322,7 +322,7 @@ TEST_F(X11PanelsTest, AGlidesOwnMovesDoNotStopItAndItEndsOnItsPoint) {
     p.input = X11Input::open("", [](const std::string&) {});
     ASSERT_TRUE(p.input);
     App app(CommandLine({"helmvantor", "--no-camera"}), defaults, std::move(p));
-    app.installTap(false);
+    app.watchInput(false);
     XWarpPointer(dpy, 0, DefaultRootWindow(dpy), 0, 0, 0, 0, 100, 100);
     XSync(dpy, False);
     until([] { return false; }, 100); // the warp's own motion is the user's: let it pass first

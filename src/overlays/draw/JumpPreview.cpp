@@ -49,7 +49,7 @@ QPainterPath tileShape(double w) {
     return tile;
 }
 
-QRectF macScreen(double k) {
+QRectF localScreen(double k) {
     return {10 * k, 40 * k, 120 * k, 78 * k};
 }
 
@@ -66,7 +66,7 @@ QRectF pcScreen(double k) {
 void desk(QPainter& g, double w) {
     const double k = w / 320;
     g.fillPath(tileShape(w), QColor::fromRgbF(0.03f, 0.035f, 0.045f));
-    screenBox(g, macScreen(k), k, "This computer", false);
+    screenBox(g, localScreen(k), k, "This computer", false);
     screenBox(g, pcScreen(k), k, "PC", true);
 }
 

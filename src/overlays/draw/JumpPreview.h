@@ -15,8 +15,9 @@ class QPainter;
 
 namespace helm {
 
-// The settings' looping try-out of a recipe: a miniature desk of two monitors, "Mac" and "PC",
-// with a pointer travelling onto the PC along the recipe's path while the effect plays there.
+// The settings' looping try-out of a recipe: a miniature desk of two monitors, "This computer"
+// and "PC", with a pointer travelling onto the PC along the recipe's path while the effect plays
+// there.
 // Every tile follows the media clock, so tiles side by side play in step.
 class JumpPreview : public QWidget {
 public:

@@ -1,6 +1,6 @@
 #include "platform/x11/X11ClipboardReader.h"
 
-#include "platform/PasteboardFormats.h"
+#include "platform/ClipboardFormats.h"
 #include "platform/qt/PictureToPng.h"
 
 #include <QString>
@@ -9,7 +9,7 @@
 
 namespace helm {
 
-namespace fmt = pasteboardFormats;
+namespace fmt = clipboardFormats;
 
 namespace {
 

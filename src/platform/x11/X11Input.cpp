@@ -266,30 +266,30 @@ void X11Input::refreshOrigin() {
 
 void X11Input::buildKeyTable() {
     std::array<unsigned long, 256> keysyms{};
-    for (std::size_t k = 0; k < macOf.size(); ++k) {
-        macOf[k] = -1;
+    for (std::size_t k = 0; k < codeOf.size(); ++k) {
+        codeOf[k] = -1;
         if (k < 8)
             continue;
         keysyms[k] = XkbKeycodeToKeysym(dpy, static_cast<KeyCode>(k), 0, 0);
-        auto code = X11KeyCodes::macForModifierKeysym(keysyms[k]);
+        auto code = X11KeyCodes::codeForModifierKeysym(keysyms[k]);
         if (!code)
-            code = X11KeyCodes::macForEvdev(static_cast<int>(k) - 8, iso_);
-        // A key with no Mac code still counts as held; its made-up code has no PC code.
-        macOf[k] = code ? *code : 256 + static_cast<int>(k) - 8;
+            code = X11KeyCodes::codeForEvdev(static_cast<int>(k) - 8, iso_);
+        // A key with no key code still counts as held; its made-up code has no PC code.
+        codeOf[k] = code ? *code : 256 + static_cast<int>(k) - 8;
     }
-    // Several keys may play one Mac code: a US layout gives right Alt its own Alt_R and puts
+    // Several keys may play one key code: a US layout gives right Alt its own Alt_R and puts
     // AltGr on a key no keyboard has. A posted key is the one this layout means by it: the key
     // with the modifier's own keysym, else the key at that place, else a key a keyboard has.
     auto preference = [&](std::size_t k) {
-        const int mac = macOf[k];
-        const auto own = X11KeyCodes::ownKeysymForMac(mac);
-        const auto place = X11KeyCodes::evdevForMac(mac, iso_);
+        const int code = codeOf[k];
+        const auto own = X11KeyCodes::ownKeysymForCode(code);
+        const auto place = X11KeyCodes::evdevForCode(code, iso_);
         return (own && *own == keysyms[k] ? 4 : 0) +
                (place && *place + 8 == static_cast<int>(k) ? 2 : 0) +
-               (X11KeyCodes::macForEvdev(static_cast<int>(k) - 8, iso_) ? 1 : 0);
+               (X11KeyCodes::codeForEvdev(static_cast<int>(k) - 8, iso_) ? 1 : 0);
     };
     // Lock keys by what they do here (Num Lock and Scroll Lock lock what the modifier map puts
-    // them on), whatever Mac code or PC code they have.
+    // them on), whatever key code or PC code they have.
     lockMods.fill(0);
     if (XModifierKeymap* map = XGetModifierMapping(dpy)) {
         for (int mod = 0; mod < 8; ++mod)
@@ -306,14 +306,14 @@ void X11Input::buildKeyTable() {
             lockMods[k] = 0;
     }
     keycodeOf.clear();
-    for (std::size_t k = 8; k < macOf.size(); ++k) {
-        auto [it, fresh] = keycodeOf.emplace(macOf[k], static_cast<int>(k));
+    for (std::size_t k = 8; k < codeOf.size(); ++k) {
+        auto [it, fresh] = keycodeOf.emplace(codeOf[k], static_cast<int>(k));
         if (!fresh && preference(k) > preference(static_cast<std::size_t>(it->second)))
             it->second = static_cast<int>(k);
     }
 }
 
-int X11Input::keycodeForMac(int code) const {
+int X11Input::xKeycodeForCode(int code) const {
     auto it = keycodeOf.find(code);
     return it != keycodeOf.end() ? it->second : 0;
 }
@@ -326,7 +326,7 @@ void X11Input::resync(bool report) {
     for (int k = 8; k < 256; ++k) {
         bool down = (keys[k / 8] >> (k % 8)) & 1;
         auto idx = static_cast<std::size_t>(k);
-        bool modifier = KeyMap::modifierMask().count(macOf[idx]) != 0;
+        bool modifier = KeyMap::modifierMask().count(codeOf[idx]) != 0;
         if (held[idx] == down || (down && !modifier))
             continue;
         if (report)
@@ -334,7 +334,7 @@ void X11Input::resync(bool report) {
         else {
             held[idx] = down;
             if (modifier) {
-                std::uint64_t bit = KeyMap::modifierMask().at(macOf[idx]);
+                std::uint64_t bit = KeyMap::modifierMask().at(codeOf[idx]);
                 sideBits = down ? (sideBits | bit) : (sideBits & ~bit);
             }
         }

@@ -75,9 +75,9 @@ private:
     struct HotkeyRequests {
         unsigned long first, last;
         std::string name;
-        int code; // the hotkey's Mac code, −1 for Escape
+        int code; // the hotkey's key code, −1 for Escape
     };
-    // The eight modifier state bits: the Mac flags each one's keys give, and which have keys.
+    // The eight modifier state bits: the modifier flags each one's keys give, and which have keys.
     struct ModifierRows {
         std::array<std::uint64_t, 8> flags{};
         unsigned used = 0;
@@ -98,7 +98,7 @@ private:
     void refreshOrigin();
     void buildKeyTable();
     void resync(bool report);
-    int keycodeForMac(int code) const;
+    int xKeycodeForCode(int code) const;
     ModifierRows modifierRows() const;
     void reserveHotkeys(bool all);
     void grabHotkey(const Hotkey& h, int keycode);
@@ -132,8 +132,8 @@ private:
     bool hasXI22 = false, hasXTest = false, iso_ = false;
     int xiOpcode = 0;
     std::map<int, Device> devices;
-    std::array<int, 256> macOf{};               // X key code → Mac code, −1 for none
-    std::map<int, int> keycodeOf;               // Mac code → the X key code posted for it
+    std::array<int, 256> codeOf{};              // X key code → key code, −1 for none
+    std::map<int, int> keycodeOf;               // key code → the X key code posted for it
     std::array<bool, 256> held{};               // keys down, from raw events
     std::array<unsigned long, 256> pressTime{}; // server time of each held key's press
     std::uint64_t sideBits = 0;
@@ -156,7 +156,7 @@ private:
     std::vector<HotkeyRequests> hotkeyRequests;
     std::set<int> hotkeyKeys;           // X key codes of the hotkeys reserved
     std::vector<unsigned> hotkeyStates; // the modifier states each is grabbed with
-    std::set<int> taken;                // Mac codes of the hotkeys another program holds
+    std::set<int> taken;                // key codes of the hotkeys another program holds
     std::set<int> refused;              // refusals the server sent that are not yet settled
     std::set<std::string> takenReported;
     std::set<int> postedKeys, postedButtons;

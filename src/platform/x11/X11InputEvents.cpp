@@ -68,7 +68,7 @@ void X11Input::rawKey(int keycode, bool press, unsigned long time, bool xtest) {
         pressTime[k] = time;
     const bool keptHere = !marked && keepLocks(keycode, press);
     InputEvent e;
-    e.code = macOf[k];
+    e.code = codeOf[k];
     e.marked = marked;
     auto side = KeyMap::modifierMask().find(e.code);
     if (side != KeyMap::modifierMask().end()) {
@@ -93,7 +93,7 @@ void X11Input::coreKeyPress(int keycode, unsigned long time) {
     if (keycode < 0 || keycode >= 256)
         return;
     auto k = static_cast<std::size_t>(keycode);
-    int code = macOf[k];
+    int code = codeOf[k];
     if (!held[k] || pressTime[k] == time || code == 57 || KeyMap::modifierMask().count(code))
         return;
     InputEvent e;
@@ -150,7 +150,7 @@ void X11Input::rawMotion(const void* r, Device& device, bool xtest) {
         if (axis.scroll) {
             if (raw->flags & XIPointerEmulated)
                 continue;
-            // A positive valuator scrolls down or right: the opposite of the Mac's points.
+            // A positive valuator scrolls down or right: the opposite of the focus logic's points.
             double points = -pointsPerNotch * delta / (axis.increment != 0 ? axis.increment : 1);
             (axis.scroll == 1 ? scrollY : scrollX) += points;
             scrolled = true;

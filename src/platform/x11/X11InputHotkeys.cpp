@@ -23,7 +23,7 @@ X11Input::ModifierRows X11Input::modifierRows() const {
             if (!kc)
                 continue;
             rows.used |= 1u << mod;
-            auto side = KeyMap::modifierMask().find(macOf[kc]);
+            auto side = KeyMap::modifierMask().find(codeOf[kc]);
             if (side != KeyMap::modifierMask().end())
                 rows.flags[mod] |= InputEvent::flagsFor(side->second, false);
         }
@@ -36,7 +36,7 @@ void X11Input::grabHotkeys(const std::vector<Hotkey>& keys) {
     reserveHotkeys(true);
 }
 
-// Hotkeys are grabbed by key position, as the Mac codes are positions: a layout that puts
+// Hotkeys are grabbed by key position, as the key codes are positions: a layout that puts
 // digits on the shifted level still gets the digit row. A hotkey counts with any key playing
 // control (Super) and any playing option (Alt, AltGr), whatever else is held or locked, so
 // every such state of the modifiers in use is grabbed: AltGr, on its own bit in most
@@ -68,7 +68,7 @@ void X11Input::reserveHotkeys(bool all) {
         taken.clear();
     }
     for (const Hotkey& h : hotkeys) {
-        const int keycode = keycodeForMac(h.code);
+        const int keycode = xKeycodeForCode(h.code);
         if (!keycode || hotkeyKeys.count(keycode))
             continue;
         taken.erase(h.code);
@@ -104,7 +104,7 @@ void X11Input::grabHotkey(const Hotkey& h, int keycode) {
 // try; none is tried while none is taken.
 void X11Input::settleHotkeys() {
     for (int code : refused) {
-        const int keycode = keycodeForMac(code);
+        const int keycode = xKeycodeForCode(code);
         for (unsigned mods : hotkeyStates)
             if (keycode)
                 XUngrabKey(dpy, static_cast<unsigned>(keycode), mods, root);
@@ -126,7 +126,7 @@ void X11Input::settleHotkeys() {
 // Escape alone, with Caps Lock or Num Lock on or not; Shift or Ctrl with it stay the focused
 // window's.
 void X11Input::grabEscape(bool on) {
-    const int keycode = keycodeForMac(53);
+    const int keycode = xKeycodeForCode(53);
     if (!keycode)
         return;
     unsigned numLock = 0;

@@ -37,7 +37,7 @@ void fakeButton(Display* dpy, unsigned button, bool down) {
 } // namespace
 
 void X11Input::postKey(int code, bool down) {
-    int keycode = keycodeForMac(code);
+    int keycode = xKeycodeForCode(code);
     if (!keycode)
         return;
     // Our own press of a hotkey's key (a PC's keys played here) would land in our own grab;

@@ -7,9 +7,9 @@ namespace helm {
 namespace {
 
 constexpr int evdevGrave = 41, evdevIso102 = 86;
-constexpr int macGrave = 50, macIsoSection = 10;
+constexpr int codeGrave = 50, codeIsoSection = 10;
 
-// evdev code → Mac virtual key code, for an ANSI keyboard.
+// evdev code → key code, for an ANSI keyboard.
 const std::map<int, int>& positions() {
     static const std::map<int, int> table = {
         {1, 53},    {2, 18},    {3, 19},    {4, 20},    {5, 21},    {6, 23},    {7, 22},
@@ -34,29 +34,29 @@ const std::map<int, int>& positions() {
 
 } // namespace
 
-std::optional<int> X11KeyCodes::macForEvdev(int evdev, bool iso) {
+std::optional<int> X11KeyCodes::codeForEvdev(int evdev, bool iso) {
     if (iso && evdev == evdevGrave)
-        return macIsoSection;
+        return codeIsoSection;
     if (iso && evdev == evdevIso102)
-        return macGrave;
+        return codeGrave;
     auto it = positions().find(evdev);
     if (it == positions().end())
         return std::nullopt;
     return it->second;
 }
 
-std::optional<int> X11KeyCodes::evdevForMac(int mac, bool iso) {
-    if (iso && mac == macIsoSection)
+std::optional<int> X11KeyCodes::evdevForCode(int code, bool iso) {
+    if (iso && code == codeIsoSection)
         return evdevGrave;
-    if (iso && mac == macGrave)
+    if (iso && code == codeGrave)
         return evdevIso102;
-    for (const auto& [evdev, code] : positions())
-        if (code == mac)
+    for (const auto& [evdev, at] : positions())
+        if (at == code)
             return evdev;
     return std::nullopt;
 }
 
-std::optional<int> X11KeyCodes::macForModifierKeysym(unsigned long keysym) {
+std::optional<int> X11KeyCodes::codeForModifierKeysym(unsigned long keysym) {
     switch (keysym) {
     case 0xffe1: // Shift_L
         return 56;
@@ -84,8 +84,8 @@ std::optional<int> X11KeyCodes::macForModifierKeysym(unsigned long keysym) {
     }
 }
 
-std::optional<unsigned long> X11KeyCodes::ownKeysymForMac(int mac) {
-    switch (mac) {
+std::optional<unsigned long> X11KeyCodes::ownKeysymForCode(int code) {
+    switch (code) {
     case 56:
         return 0xffe1; // Shift_L
     case 60:

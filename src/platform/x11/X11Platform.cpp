@@ -7,8 +7,8 @@
 #include "platform/linux/LibsecretStore.h"
 #include "platform/linux/QtSpeech.h"
 #include "platform/linux/V4l2Camera.h"
-#include "platform/linux/XdgLoginItem.h"
-#include "platform/qt/QtPasteboard.h"
+#include "platform/linux/XdgAutostart.h"
+#include "platform/qt/QtClipboard.h"
 #include "platform/x11/X11ClipboardReader.h"
 #include "platform/x11/X11DesktopWindows.h"
 #include "platform/x11/X11DisplaySource.h"
@@ -32,9 +32,9 @@ Platform x11Platform(const std::string& secretService, InputService::Log log) {
     p.displays = std::make_unique<X11DisplaySource>();
     p.pointer = std::make_unique<X11Pointer>();
     p.poster = std::make_unique<X11PointerPoster>();
-    auto loginItem = std::make_unique<XdgLoginItem>(XdgLoginItem::forThisProgram());
-    loginItem->log = log;
-    p.loginItem = std::move(loginItem);
+    auto autostart = std::make_unique<XdgAutostart>(XdgAutostart::forThisProgram());
+    autostart->log = log;
+    p.autostart = std::move(autostart);
     p.input = X11Input::open("", std::move(log)); // none when the server cannot be reached
     p.workspace = std::make_unique<DesktopWorkspace>();
     p.windows = std::make_unique<X11DesktopWindows>();
@@ -43,7 +43,7 @@ Platform x11Platform(const std::string& secretService, InputService::Log log) {
         return QtSpeech::open(std::move(log));
     };
     p.chimes = [] { return CanberraChimes::open(); };
-    p.pasteboard = std::make_unique<QtPasteboard>(
+    p.clipboard = std::make_unique<QtClipboard>(
         [](std::uint64_t most) { return std::make_shared<X11ClipboardReader>(most); });
     p.addresses = std::make_unique<IfaddrsAddresses>();
     p.camera = std::make_shared<V4l2Camera>();

@@ -82,7 +82,7 @@ TEST_F(AppX11GlideTest, AHotkeyJumpsGlideMovesFromItsFirstFrames) {
         std::vector<DisplayInfo>{test::display(0, 0, 640, 1024), test::display(1, 640, 640, 1024)});
     defaults.set("onboarded", true);
     auto app = make({"--no-camera"}, std::move(p));
-    app->applicationDidFinishLaunching(); // the hotkeys, the main timer
+    app->launch(); // the hotkeys, the main timer
     helm::Screen one = test::pcScreen("mac/a", 1);
     helm::Screen two = test::pcScreen("mac/b", 2);
     two.display = 1;

@@ -3,7 +3,7 @@
 #include "AppFixture.h"
 #include "link/Wire.h"
 #include "platform/SerialQueue.h"
-#include "platform/qt/QtPasteboard.h"
+#include "platform/qt/QtClipboard.h"
 #include "platform/sim/FakeDisplaySource.h"
 #include "platform/x11/X11ClipboardReader.h"
 #include "platform/x11/X11Input.h"
@@ -50,14 +50,14 @@ struct AppX11Test : ::testing::Test, test::AppFixture {
         d.h = 1024;
         p.displays = std::make_unique<FakeDisplaySource>(std::vector<DisplayInfo>{d});
         auto app = make({"--no-camera"}, std::move(p));
-        helm::Screen mac, pc;
-        mac.id = "mac/a";
-        mac.number = 1;
+        helm::Screen local, pc;
+        local.id = "mac/a";
+        local.number = 1;
         pc.id = "pc1/x";
         pc.number = 2;
         pc.computer = "pc1";
         Layout l;
-        l.screens = {mac, pc};
+        l.screens = {local, pc};
         app->setLayout(l);
         app->connected = {"pc1"};
         app->postLine = [](const std::string&, const std::string&) {};
@@ -98,7 +98,7 @@ struct AppX11Test : ::testing::Test, test::AppFixture {
         app->postLine = [this](const std::string& line, const std::string&) {
             sent.push_back(line);
         };
-        app->installTap(false);
+        app->watchInput(false);
         if (onPC) {
             app->lookAt("pc1/x", 0, true);
             typed([&](const auto&) { return input->keyboardGrabbed(); });
@@ -129,8 +129,8 @@ TEST_F(AppX11Test, APCsKeyReachesTheFocusedWindow) {
     ASSERT_TRUE(dpy);
     focusWindow();
     auto app = desk();
-    app->typeOnMac("pc1", 0x1E, true); // the PC's A
-    app->typeOnMac("pc1", 0x1E, false);
+    app->typeHere("pc1", 0x1E, true); // the PC's A
+    app->typeHere("pc1", 0x1E, false);
     EXPECT_EQ(typed([](const auto& keys) { return !keys.empty(); }), std::vector<KeySym>{XK_a});
 }
 
@@ -140,7 +140,7 @@ TEST_F(AppX11Test, AHotkeyFromAnotherProgramsXTestLocksAndOursPassesAsKeys) {
     ASSERT_TRUE(dpy);
     focusWindow();
     auto app = desk();
-    app->installTap(false);
+    app->watchInput(false);
     const KeySym syms[] = {XK_Super_L, XK_Alt_L, XK_l};
     const int scans[] = {0xE05B, 0x38, 0x26}; // the PC's left Windows key, left Alt and L
     for (bool ours : {false, true}) {
@@ -148,7 +148,7 @@ TEST_F(AppX11Test, AHotkeyFromAnotherProgramsXTestLocksAndOursPassesAsKeys) {
         app->router().locked.reset();
         auto key = [&](int i, bool down) {
             if (ours) {
-                app->typeOnMac("pc1", scans[i], down);
+                app->typeHere("pc1", scans[i], down);
             } else {
                 XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, syms[i]), down, CurrentTime);
             }
@@ -289,10 +289,10 @@ TEST_F(AppX11Test, AQuickLookBackKeepsThePictureAnotherProgramHoldsOnTheClipboar
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     const QByteArray png = in.readAll();
     Platform p = simPlatform();
-    p.pasteboard = std::make_unique<QtPasteboard>(
+    p.clipboard = std::make_unique<QtClipboard>(
         [](std::uint64_t most) { return std::make_shared<X11ClipboardReader>(most); });
     auto app = desk(std::move(p));
-    Pasteboard& pb = app->pasteboard();
+    Clipboard& pb = app->clipboard();
     const long empty = pb.changeCount();
     QProcess holder;
     holder.start("xclip", {"-quiet", "-selection", "clipboard", "-t", "image/png", "-i", file});
@@ -326,7 +326,7 @@ TEST_F(AppX11Test, AQuickLookBackKeepsThePictureAnotherProgramHoldsOnTheClipboar
     while ((lines.size() < 3 || pb.changeCount() == copied) && clock.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(lines, (std::vector<std::string>{"ci", Wire::release, Wire::askClip}));
-    const std::optional<Pasteboard::Data> here = pb.png();
+    const std::optional<Clipboard::Data> here = pb.png();
     EXPECT_TRUE(here && QByteArray(reinterpret_cast<const char*>(here->data()),
                                    qsizetype(here->size())) == png);
     holder.kill();
@@ -345,7 +345,7 @@ TEST_F(AppX11Test, AClipboardThatNeverFinishesHoldsUpNeitherTheHandOverNorTheQui
         const bool quitting = limit > std::chrono::seconds(2);
         SCOPED_TRACE(quitting ? "quit during the read" : "the read's limit");
         Platform p = simPlatform();
-        p.pasteboard = std::make_unique<QtPasteboard>([limit](std::uint64_t most) {
+        p.clipboard = std::make_unique<QtClipboard>([limit](std::uint64_t most) {
             return std::make_shared<X11ClipboardReader>(most, std::chrono::seconds(5), limit);
         });
         auto app = desk(std::move(p));
@@ -362,7 +362,7 @@ TEST_F(AppX11Test, AClipboardThatNeverFinishesHoldsUpNeitherTheHandOverNorTheQui
             while (clock.elapsed() < 500)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             clock.restart();
-            app->applicationWillTerminate();
+            app->terminate();
             app.reset();
             EXPECT_LT(clock.elapsed(), 1000);
             continue;

@@ -104,7 +104,7 @@ protected:
     Other other;
 };
 
-TEST_F(X11InputTest, PostedKeysComeBackMarkedInMacTermsAndAreReleasedAtTheEnd) {
+TEST_F(X11InputTest, PostedKeysComeBackMarkedInKeyCodesAndAreReleasedAtTheEnd) {
     input->postKey(56, true); // left Shift
     input->postKey(0, true);  // A
     ASSERT_TRUE(waitFor([&] { return count(Type::keyDown, 0) == 1; }));
@@ -112,7 +112,7 @@ TEST_F(X11InputTest, PostedKeysComeBackMarkedInMacTermsAndAreReleasedAtTheEnd) {
     EXPECT_TRUE(a.marked);
     EXPECT_EQ(a.flags & (0x02 | InputEvent::shift), 0x02 | InputEvent::shift);
     EXPECT_EQ(count(Type::flagsChanged, 56), 1);
-    // Xvfb's keyboard model is pc105: the key left of 1 (X code 49) is the Mac's ISO section key.
+    // Xvfb's keyboard model is pc105: the key left of 1 (X code 49) plays the ISO section key.
     ASSERT_TRUE(input->iso());
     input->postKey(10, true);
     ASSERT_TRUE(waitFor([&] { return count(Type::keyDown, 10) == 1; }));
@@ -320,21 +320,21 @@ TEST(X11KeyCodes, PositionsAndRolesBothKeyboardKinds) {
     struct Case {
         int evdev;
         bool iso;
-        std::optional<int> mac;
+        std::optional<int> code;
     };
     const std::vector<Case> cases = {
         {41, false, 50}, {86, false, 10},  {41, true, 10},   {86, true, 50}, {38, true, 37},
         {29, false, 55}, {125, false, 59}, {100, false, 61}, {2, false, 18}, {240, false, {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(X11KeyCodes::macForEvdev(c.evdev, c.iso), c.mac) << c.evdev;
-        if (c.mac) {
-            EXPECT_EQ(X11KeyCodes::evdevForMac(*c.mac, c.iso), c.evdev) << c.evdev;
+        EXPECT_EQ(X11KeyCodes::codeForEvdev(c.evdev, c.iso), c.code) << c.evdev;
+        if (c.code) {
+            EXPECT_EQ(X11KeyCodes::evdevForCode(*c.code, c.iso), c.evdev) << c.evdev;
         }
     }
-    EXPECT_EQ(X11KeyCodes::macForModifierKeysym(XK_Control_R), 54);
-    EXPECT_EQ(X11KeyCodes::macForModifierKeysym(XK_ISO_Level3_Shift), 61);
-    EXPECT_EQ(X11KeyCodes::macForModifierKeysym(XK_a), std::nullopt);
+    EXPECT_EQ(X11KeyCodes::codeForModifierKeysym(XK_Control_R), 54);
+    EXPECT_EQ(X11KeyCodes::codeForModifierKeysym(XK_ISO_Level3_Shift), 61);
+    EXPECT_EQ(X11KeyCodes::codeForModifierKeysym(XK_a), std::nullopt);
     for (auto [model, iso] : std::vector<std::pair<const char*, bool>>{
              {"pc105", true}, {"pc102", true}, {"pc104", false}, {"pc105+inet", true}, {"", false}})
         EXPECT_EQ(X11KeyCodes::isIsoModel(model), iso) << model;

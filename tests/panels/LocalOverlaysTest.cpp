@@ -1,4 +1,4 @@
-#include "overlays/panels/MacOverlays.h"
+#include "overlays/panels/LocalOverlays.h"
 #include "overlays/draw/JumpView.h"
 #include "overlays/panels/StatusPanel.h"
 #include "platform/sim/FakeDesktopWindows.h"
@@ -35,7 +35,7 @@ JumpRecipe recipe(double dur) {
 
 // The primary, one above it and one to its right; the desk's top-left corner sits at
 // (100, 2000) in the toolkit's coordinates.
-struct MacOverlaysTest : ::testing::Test {
+struct LocalOverlaysTest : ::testing::Test {
     int argc = 1;
     char name[5] = "test";
     char* argv[2] = {name, nullptr};
@@ -44,9 +44,9 @@ struct MacOverlaysTest : ::testing::Test {
                             display(2, 1920, 0, 1280, 1024)}};
     FakeDesktopWindows windows;
     std::vector<std::string> lines;
-    MacOverlays o;
+    LocalOverlays o;
 
-    MacOverlaysTest() {
+    LocalOverlaysTest() {
         o.displays = &list;
         o.windows = &windows;
         o.log = [this](const std::string& l) { lines.push_back(l); };
@@ -56,7 +56,7 @@ struct MacOverlaysTest : ::testing::Test {
 
 } // namespace
 
-TEST_F(MacOverlaysTest, ShowOnlyOnListedDisplaysAndReusesOnePanel) {
+TEST_F(LocalOverlaysTest, ShowOnlyOnListedDisplaysAndReusesOnePanel) {
     for (int bad : {-1, 3, 4}) {
         o.show(bad, 1, "Main", TargetMode::number());
     }
@@ -76,7 +76,7 @@ TEST_F(MacOverlaysTest, ShowOnlyOnListedDisplaysAndReusesOnePanel) {
     EXPECT_EQ(1u, o.panels().size());
 }
 
-TEST_F(MacOverlaysTest, ArrivalPlaysOnTheDisplayHoldingThePoint) {
+TEST_F(LocalOverlaysTest, ArrivalPlaysOnTheDisplayHoldingThePoint) {
     struct Case {
         QPointF at;
         QRect panel; // none: no display holds the point
@@ -89,7 +89,7 @@ TEST_F(MacOverlaysTest, ArrivalPlaysOnTheDisplayHoldingThePoint) {
         {{5000, 5000}, {}, {}},
     };
     for (const Case& c : cases) {
-        MacOverlays fresh;
+        LocalOverlays fresh;
         fresh.displays = &list;
         fresh.origin = o.origin;
         fresh.arrival(c.at, recipe(0.5), "L", 2, "Desk");
@@ -106,7 +106,7 @@ TEST_F(MacOverlaysTest, ArrivalPlaysOnTheDisplayHoldingThePoint) {
     }
 }
 
-TEST_F(MacOverlaysTest, EachArrivalPostponesTheOneOrderOut) {
+TEST_F(LocalOverlaysTest, EachArrivalPostponesTheOneOrderOut) {
     o.arrival({10, 10}, recipe(0.5), "L", 1, "");
     ASSERT_TRUE(o.landingHide());
     EXPECT_TRUE(o.landingHide()->isActive());
@@ -119,7 +119,7 @@ TEST_F(MacOverlaysTest, EachArrivalPostponesTheOneOrderOut) {
     EXPECT_EQ(100, o.landingHide()->interval());
 }
 
-TEST_F(MacOverlaysTest, WithoutACompositorArrivalsAreSkippedAndSaidOnce) {
+TEST_F(LocalOverlaysTest, WithoutACompositorArrivalsAreSkippedAndSaidOnce) {
     windows.composited = false;
     o.arrival({10, 10}, recipe(0.5), "L", 1, "");
     o.arrival({10, 10}, recipe(0.5), "L", 1, "");
@@ -129,7 +129,7 @@ TEST_F(MacOverlaysTest, WithoutACompositorArrivalsAreSkippedAndSaidOnce) {
     EXPECT_TRUE(o.panels().at(0)->isVisible()) << "targets still show";
 }
 
-TEST_F(MacOverlaysTest, SimulationOnlyLogsTargets) {
+TEST_F(LocalOverlaysTest, SimulationOnlyLogsTargets) {
     o.simulation = true;
     o.show(0, 2, "Main", TargetMode::at(CalCorner::tl));
     o.show(7, 3, "Side", TargetMode::camera());
@@ -154,7 +154,7 @@ TEST(StatusPanel, SitsTwentyPointsInFromTheWorkAreasCorner) {
     }
 }
 
-TEST_F(MacOverlaysTest, OnADenserScreenTheEffectIsPlacedInLogicalPixels) {
+TEST_F(LocalOverlaysTest, OnADenserScreenTheEffectIsPlacedInLogicalPixels) {
     // The display right of the primary has two device pixels per logical one.
     o.origin = [] { return QPoint(0, 0); };
     o.scale = [] {

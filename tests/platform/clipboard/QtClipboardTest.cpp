@@ -1,9 +1,9 @@
 // The desktop clipboard backend against another X client: this program started again as a
 // child that owns the clipboard with what a test gives it, or reads back what we wrote. The
 // application's own tests start it as a holder that never finishes handing its text over.
-#include "platform/qt/QtPasteboard.h"
+#include "platform/qt/QtClipboard.h"
 #include "SlowHolder.h"
-#include "link/MacClipboard.h"
+#include "link/LocalClipboard.h"
 #include "platform/x11/X11ClipboardReader.h"
 #include "platform/x11/X11Selection.h"
 
@@ -29,7 +29,7 @@ namespace {
 
 std::string self;
 
-std::string describe(const MacClipboard::Result& r) {
+std::string describe(const LocalClipboard::Result& r) {
     std::string out;
     if (!r.clip) {
         out = "none";
@@ -97,14 +97,14 @@ int own(const std::string& kind, const std::string& arg) {
     return QGuiApplication::exec();
 }
 
-QtPasteboard::Reader ownConnection = [](std::uint64_t most) {
+QtClipboard::Reader ownConnection = [](std::uint64_t most) {
     return std::make_shared<X11ClipboardReader>(most);
 };
 
 // The child that reads: prints what the hand-over would take from the clipboard.
 int dump() {
-    QtPasteboard pb(ownConnection);
-    std::printf("%s\n", describe(MacClipboard::read(pb)).c_str());
+    QtClipboard pb(ownConnection);
+    std::printf("%s\n", describe(LocalClipboard::read(pb)).c_str());
     return 0;
 }
 
@@ -134,11 +134,11 @@ std::string runChild(QProcess& p, const QStringList& args, bool untilReady) {
 }
 
 // Through Qt, and over a connection of our own.
-TEST(QtPasteboard, ReadsAnotherProgramsClipboard) {
+TEST(QtClipboard, ReadsAnotherProgramsClipboard) {
     QTemporaryDir dir;
     const std::string file = dir.path().toStdString() + "/from gnome.txt";
     std::ofstream(file) << "hello";
-    QtPasteboard pb, own(ownConnection);
+    QtClipboard pb, own(ownConnection);
     struct Case {
         const char* kind;
         std::string arg;
@@ -157,18 +157,18 @@ TEST(QtPasteboard, ReadsAnotherProgramsClipboard) {
         runChild(child, {"--own", c.kind, QString::fromStdString(c.arg)}, true);
         pump(200);
         EXPECT_GT(pb.changeCount(), before);
-        EXPECT_EQ(describe(MacClipboard::read(pb)), c.expect);
-        EXPECT_EQ(describe(MacClipboard::read(own)), c.expect);
+        EXPECT_EQ(describe(LocalClipboard::read(pb)), c.expect);
+        EXPECT_EQ(describe(LocalClipboard::read(own)), c.expect);
         child.kill();
         child.waitForFinished();
     }
 }
 
-TEST(QtPasteboard, AnotherProgramReadsWhatWeWrite) {
+TEST(QtClipboard, AnotherProgramReadsWhatWeWrite) {
     QTemporaryDir dir;
     const std::string file = dir.path().toStdString() + "/ours ü.txt";
     std::ofstream(file) << "abc";
-    QtPasteboard pb;
+    QtClipboard pb;
     const QImage image = [] {
         QImage i(3, 3, QImage::Format_RGB32);
         i.fill(Qt::blue);
@@ -186,7 +186,7 @@ TEST(QtPasteboard, AnotherProgramReadsWhatWeWrite) {
     const Case cases[] = {
         {"text", [&] { pb.setText("to another"); }, "text to another / -"},
         {"files", [&] { pb.setFiles({file}); }, "ours ü.txt=3 / -"},
-        {"picture", [&] { pb.setPng(Pasteboard::Data(png.begin(), png.end())); }, "image png / -"},
+        {"picture", [&] { pb.setPng(Clipboard::Data(png.begin(), png.end())); }, "image png / -"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,17 +204,17 @@ TEST(QtPasteboard, AnotherProgramReadsWhatWeWrite) {
 
 // Another program's clipboard is asked nothing from the main thread: the look there only takes
 // a reader, and what it holds is fetched where waiting holds up no input.
-TEST(QtPasteboard, TheMainThreadWaitsForNoOtherProgram) {
-    QtPasteboard pb(ownConnection);
+TEST(QtClipboard, TheMainThreadWaitsForNoOtherProgram) {
+    QtClipboard pb(ownConnection);
     QProcess child;
     std::string said = runChild(child, {"--own", "telling", "words"}, true);
     pump(200);
-    MacClipboard::Look look = MacClipboard::look(pb);
+    LocalClipboard::Look look = LocalClipboard::look(pb);
     pump(200);
     said += child.readAllStandardOutput().toStdString();
     EXPECT_EQ(said, "ready\n");
-    MacClipboard::Result r;
-    std::thread([&] { r = MacClipboard::load(std::move(look)); }).join();
+    LocalClipboard::Result r;
+    std::thread([&] { r = LocalClipboard::load(std::move(look)); }).join();
     EXPECT_EQ(describe(r), "text words / -");
     child.waitForReadyRead(1000);
     EXPECT_NE(child.readAllStandardOutput().toStdString().find("asked"), std::string::npos);
@@ -225,7 +225,7 @@ TEST(QtPasteboard, TheMainThreadWaitsForNoOtherProgram) {
 // A picture larger than one request comes in pieces; one past what may be read comes cut
 // there, and the next transfer is not confused by the pieces left unread. A holder that stops
 // answering is given up.
-TEST(QtPasteboard, LargeContentsComeWholeOrCutAndASilentHolderIsGivenUp) {
+TEST(QtClipboard, LargeContentsComeWholeOrCutAndASilentHolderIsGivenUp) {
     const qsizetype size = 20'000'000; // past the 16 MB a property holds at once
     QProcess child;
     runChild(child, {"--own", "big", QString::number(size)}, true);

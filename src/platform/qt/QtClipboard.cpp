@@ -1,6 +1,6 @@
-#include "platform/qt/QtPasteboard.h"
+#include "platform/qt/QtClipboard.h"
 
-#include "platform/PasteboardFormats.h"
+#include "platform/ClipboardFormats.h"
 #include "platform/qt/PictureToPng.h"
 
 #include <QClipboard>
@@ -9,7 +9,7 @@
 
 namespace helm {
 
-namespace fmt = pasteboardFormats;
+namespace fmt = clipboardFormats;
 
 namespace {
 
@@ -17,21 +17,21 @@ const QMimeData* current() {
     return QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
 }
 
-Pasteboard::Data toData(const QByteArray& bytes) {
-    return Pasteboard::Data(bytes.begin(), bytes.end());
+Clipboard::Data toData(const QByteArray& bytes) {
+    return Clipboard::Data(bytes.begin(), bytes.end());
 }
 
 } // namespace
 
-QtPasteboard::QtPasteboard(Reader elsewhere)
+QtClipboard::QtClipboard(Reader elsewhere)
     : elsewhere_(std::move(elsewhere)), context_(std::make_unique<QObject>()) {
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, context_.get(),
                      [this] { ++count_; });
 }
 
-QtPasteboard::~QtPasteboard() = default;
+QtClipboard::~QtClipboard() = default;
 
-std::shared_ptr<const ClipboardContents> QtPasteboard::elsewhere(std::uint64_t most) const {
+std::shared_ptr<const ClipboardContents> QtClipboard::elsewhere(std::uint64_t most) const {
     // What we hold ourselves is at hand in this process.
     if (!elsewhere_ || QGuiApplication::clipboard()->ownsClipboard())
         return nullptr;
@@ -45,7 +45,7 @@ std::shared_ptr<const ClipboardContents> QtPasteboard::elsewhere(std::uint64_t m
     return reader;
 }
 
-void QtPasteboard::stopReading() {
+void QtClipboard::stopReading() {
     stopped_ = true;
     for (const auto& r : readers_) {
         if (std::shared_ptr<const ClipboardContents> reader = r.lock())
@@ -53,7 +53,7 @@ void QtPasteboard::stopReading() {
     }
 }
 
-std::vector<std::string> QtPasteboard::types() const {
+std::vector<std::string> QtClipboard::types() const {
     std::vector<std::string> out;
     const QMimeData* m = current();
     if (!m)
@@ -66,7 +66,7 @@ std::vector<std::string> QtPasteboard::types() const {
     return out;
 }
 
-std::vector<std::string> QtPasteboard::filePaths() const {
+std::vector<std::string> QtClipboard::filePaths() const {
     const QMimeData* m = current();
     if (!m)
         return {};
@@ -77,21 +77,21 @@ std::vector<std::string> QtPasteboard::filePaths() const {
     return {};
 }
 
-std::optional<std::string> QtPasteboard::text() const {
+std::optional<std::string> QtClipboard::text() const {
     const QMimeData* m = current();
     if (!m || !m->hasText())
         return std::nullopt;
     return m->text().toStdString();
 }
 
-std::optional<Pasteboard::Data> QtPasteboard::png() const {
+std::optional<Clipboard::Data> QtClipboard::png() const {
     const QMimeData* m = current();
     if (!m || !m->hasFormat("image/png"))
         return std::nullopt;
     return toData(m->data("image/png"));
 }
 
-std::optional<Pasteboard::Data> QtPasteboard::otherPicture() const {
+std::optional<Clipboard::Data> QtClipboard::otherPicture() const {
     const QMimeData* m = current();
     if (!m)
         return std::nullopt;
@@ -106,7 +106,7 @@ std::optional<Pasteboard::Data> QtPasteboard::otherPicture() const {
     return std::nullopt;
 }
 
-void QtPasteboard::replace(QMimeData* data) {
+void QtClipboard::replace(QMimeData* data) {
     const long before = count_;
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
     // Where the platform reports our own change later or not at all, it still counts now.
@@ -114,20 +114,20 @@ void QtPasteboard::replace(QMimeData* data) {
         ++count_;
 }
 
-void QtPasteboard::setText(const std::string& text) {
+void QtClipboard::setText(const std::string& text) {
     auto* m = new QMimeData;
     m->setText(QString::fromStdString(text));
     replace(m);
 }
 
-void QtPasteboard::setPng(const Data& png) {
+void QtClipboard::setPng(const Data& png) {
     auto* m = new QMimeData;
     m->setData("image/png",
                QByteArray(reinterpret_cast<const char*>(png.data()), qsizetype(png.size())));
     replace(m);
 }
 
-void QtPasteboard::setFiles(const std::vector<std::string>& paths) {
+void QtClipboard::setFiles(const std::vector<std::string>& paths) {
     auto* m = new QMimeData;
     if (!paths.empty()) {
         m->setData(fmt::uriList, QByteArray::fromStdString(fmt::uriListOf(paths)));

@@ -38,7 +38,7 @@ public:
 // The clipboard the hand-over reads and writes: the desktop's, or a named one in memory. Only
 // the main thread touches it. Every change of its contents, our own writes included, grows the
 // change count by at least one.
-class Pasteboard : public ClipboardContents {
+class Clipboard : public ClipboardContents {
 public:
     virtual std::string name() const = 0;
     virtual long changeCount() const = 0;

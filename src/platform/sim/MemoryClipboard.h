@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Pasteboard.h"
+#include "platform/Clipboard.h"
 
 #include <map>
 #include <string>
@@ -9,9 +9,9 @@ namespace helm {
 
 // A named clipboard in memory: what simulation mode and tests hand over, so the desktop's
 // clipboard is never touched. Holds MIME types and their bytes as the desktop's would.
-class MemoryPasteboard : public Pasteboard {
+class MemoryClipboard : public Clipboard {
 public:
-    explicit MemoryPasteboard(std::string name = "com.pardwell.pivmor.test")
+    explicit MemoryClipboard(std::string name = "com.pardwell.pivmor.test")
         : name_(std::move(name)) {}
 
     using Items = std::map<std::string, std::string>;

@@ -1,6 +1,6 @@
-#include "link/MacClipboard.h"
-#include "platform/PasteboardFormats.h"
-#include "platform/sim/MemoryPasteboard.h"
+#include "link/LocalClipboard.h"
+#include "platform/ClipboardFormats.h"
+#include "platform/sim/MemoryClipboard.h"
 
 #include <QTemporaryDir>
 #include <fcntl.h>
@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct MacClipboardTest : ::testing::Test {
+struct LocalClipboardTest : ::testing::Test {
     QTemporaryDir tmp;
     std::string dir = tmp.path().toStdString();
 
@@ -34,12 +34,12 @@ struct MacClipboardTest : ::testing::Test {
         fs::create_directories(dir + "/" + name);
         return dir + "/" + name;
     }
-    static MemoryPasteboard::Items files(const std::vector<std::string>& paths) {
-        return {{pasteboardFormats::uriList, pasteboardFormats::uriListOf(paths)}};
+    static MemoryClipboard::Items files(const std::vector<std::string>& paths) {
+        return {{clipboardFormats::uriList, clipboardFormats::uriListOf(paths)}};
     }
 };
 
-std::string describe(const MacClipboard::Result& r) {
+std::string describe(const LocalClipboard::Result& r) {
     std::string out;
     if (!r.clip) {
         out = "none";
@@ -54,20 +54,20 @@ std::string describe(const MacClipboard::Result& r) {
     return out + " / " + r.skipped.value_or("-");
 }
 
-TEST_F(MacClipboardTest, ReadTakesTheFirstMatch) {
+TEST_F(LocalClipboardTest, ReadTakesTheFirstMatch) {
     const std::string a = file("a.txt"), big = file("big.bin", 60'000'000);
     const std::string rest = file("rest.bin", 40'000'000), more = file("more.bin", 40'000'001);
     const std::string gone = file("gone.txt"), sub = folder("sub");
     fs::remove(gone);
     const std::string fifo = dir + "/fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    auto with = [](MemoryPasteboard::Items items, MemoryPasteboard::Items more) {
+    auto with = [](MemoryClipboard::Items items, MemoryClipboard::Items more) {
         items.insert(more.begin(), more.end());
         return items;
     };
     struct Case {
         const char* name;
-        MemoryPasteboard::Items items;
+        MemoryClipboard::Items items;
         std::string expect;
     };
     const Case cases[] = {
@@ -90,21 +90,21 @@ TEST_F(MacClipboardTest, ReadTakesTheFirstMatch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MemoryPasteboard pb;
+        MemoryClipboard pb;
         pb.set(c.items);
-        EXPECT_EQ(describe(MacClipboard::read(pb)), c.expect);
+        EXPECT_EQ(describe(LocalClipboard::read(pb)), c.expect);
     }
 }
 
-TEST_F(MacClipboardTest, TextAtTheLimit) {
-    MemoryPasteboard pb;
+TEST_F(LocalClipboardTest, TextAtTheLimit) {
+    MemoryClipboard pb;
     pb.setText(std::string(100'000'000, 'a'));
-    EXPECT_TRUE(MacClipboard::read(pb).clip);
+    EXPECT_TRUE(LocalClipboard::read(pb).clip);
     pb.setText(std::string(100'000'001, 'a'));
-    EXPECT_EQ(MacClipboard::read(pb).skipped, "text too big to hand over");
+    EXPECT_EQ(LocalClipboard::read(pb).skipped, "text too big to hand over");
 }
 
-TEST_F(MacClipboardTest, WriteStoresFilesSafely) {
+TEST_F(LocalClipboardTest, WriteStoresFilesSafely) {
     const std::string inbox = dir + "/inbox";
     const std::string outside = file("outside.txt");
     struct Case {
@@ -139,7 +139,7 @@ TEST_F(MacClipboardTest, WriteStoresFilesSafely) {
         std::vector<ClipFile> clip;
         for (const auto& n : c.names)
             clip.push_back({n, {'n', 'e', 'w'}});
-        auto paths = MacClipboard::store(clip, inbox, c.at);
+        auto paths = LocalClipboard::store(clip, inbox, c.at);
         std::vector<std::string> names;
         for (const auto& p : paths) {
             names.push_back(fs::path(p).filename().string());
@@ -148,8 +148,8 @@ TEST_F(MacClipboardTest, WriteStoresFilesSafely) {
         EXPECT_EQ(names, c.stored);
         std::ifstream in(outside);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "xxx");
-        MemoryPasteboard pb;
-        MacClipboard::offer(Clip::files(clip), paths, pb);
+        MemoryClipboard pb;
+        LocalClipboard::offer(Clip::files(clip), paths, pb);
         EXPECT_EQ(pb.filePaths(), paths);
         EXPECT_EQ(pb.items().empty(), paths.empty());
     }
@@ -158,7 +158,7 @@ TEST_F(MacClipboardTest, WriteStoresFilesSafely) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
-TEST_F(MacClipboardTest, TidyInboxDeletesWhatIsOverADayOld) {
+TEST_F(LocalClipboardTest, TidyInboxDeletesWhatIsOverADayOld) {
     const std::string inbox = dir + "/inbox";
     const std::string outside = folder("outside");
     file("outside/keep.txt");
@@ -166,16 +166,16 @@ TEST_F(MacClipboardTest, TidyInboxDeletesWhatIsOverADayOld) {
     fs::create_directories(inbox + "/old/inner");
     fs::create_symlink(outside, inbox + "/link");
     const std::time_t after = std::time(nullptr);
-    MacClipboard::tidyInbox(inbox, before + 86'399);
+    LocalClipboard::tidyInbox(inbox, before + 86'399);
     EXPECT_TRUE(fs::exists(inbox + "/old"));
-    MacClipboard::tidyInbox(inbox, after + 86'401);
+    LocalClipboard::tidyInbox(inbox, after + 86'401);
     EXPECT_FALSE(fs::exists(inbox + "/old"));
     EXPECT_FALSE(fs::is_symlink(inbox + "/link"));
     EXPECT_TRUE(fs::exists(outside + "/keep.txt")) << "a link's target is never deleted";
-    MacClipboard::tidyInbox(dir + "/none", after); // no inbox yet: nothing happens
+    LocalClipboard::tidyInbox(dir + "/none", after); // no inbox yet: nothing happens
 }
 
-TEST(MacClipboardDates, CreationTimeElseLastChange) {
+TEST(LocalClipboardDates, CreationTimeElseLastChange) {
     struct Case {
         unsigned mask;
         std::optional<std::time_t> made;
@@ -185,7 +185,7 @@ TEST(MacClipboardDates, CreationTimeElseLastChange) {
         sx.stx_mask = c.mask;
         sx.stx_btime.tv_sec = 100;
         sx.stx_mtime.tv_sec = 200;
-        EXPECT_EQ(MacClipboard::madeAt(sx), c.made) << c.mask;
+        EXPECT_EQ(LocalClipboard::madeAt(sx), c.made) << c.mask;
     }
 }
 

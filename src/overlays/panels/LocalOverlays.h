@@ -26,7 +26,7 @@ class DisplaySource;
 // display index, made on first use and kept, and one landing panel where a jump's arrival
 // effect plays. In simulation mode targets are only logged and arrivals do nothing. Main
 // thread only.
-class MacOverlays {
+class LocalOverlays {
 public:
     using Mode = TargetMode;
 
@@ -38,10 +38,10 @@ public:
         bool visible = false;
     };
 
-    MacOverlays();
-    ~MacOverlays();
-    MacOverlays(const MacOverlays&) = delete;
-    MacOverlays& operator=(const MacOverlays&) = delete;
+    LocalOverlays();
+    ~LocalOverlays();
+    LocalOverlays(const LocalOverlays&) = delete;
+    LocalOverlays& operator=(const LocalOverlays&) = delete;
 
     // Set once by the application: simulation mode, where this computer's displays come from,
     // the window system, the desktop's reduced-motion setting and the log.

@@ -1,4 +1,4 @@
-#include "link/MacClipboard.h"
+#include "link/LocalClipboard.h"
 
 #include "link/Decimal.h"
 #include "link/LongBuffers.h"
@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <random>
 
-namespace helm::MacClipboard {
+namespace helm::LocalClipboard {
 
 namespace {
 
@@ -162,9 +162,9 @@ std::optional<Bytes> readRegular(const std::string& path, std::uint64_t most) {
 
 namespace {
 
-Look lookAt(const ClipboardContents& pasteboard, bool pictures) {
+Look lookAt(const ClipboardContents& clipboard, bool pictures) {
     Look out;
-    for (const std::string& type : pasteboard.types()) {
+    for (const std::string& type : clipboard.types()) {
         for (const std::string& secret : secretTypes) {
             if (type == secret) {
                 out.ready.skipped = "a password stays on this computer";
@@ -172,7 +172,7 @@ Look lookAt(const ClipboardContents& pasteboard, bool pictures) {
             }
         }
     }
-    if (std::vector<std::string> paths = pasteboard.filePaths(); !paths.empty()) {
+    if (std::vector<std::string> paths = clipboard.filePaths(); !paths.empty()) {
         out.isFiles = true;
         std::uint64_t total = 0;
         int folders = 0;
@@ -200,7 +200,7 @@ Look lookAt(const ClipboardContents& pasteboard, bool pictures) {
             out.ready.skipped = "folders aren't handed over yet";
         return out;
     }
-    if (std::optional<std::string> text = pasteboard.text()) {
+    if (std::optional<std::string> text = clipboard.text()) {
         if (text->size() <= limit)
             out.ready.clip = Clip::text(std::move(*text));
         else
@@ -209,9 +209,9 @@ Look lookAt(const ClipboardContents& pasteboard, bool pictures) {
     }
     if (!pictures)
         return out;
-    std::optional<Pasteboard::Data> png = pasteboard.png();
+    std::optional<Clipboard::Data> png = clipboard.png();
     if (!png)
-        png = pasteboard.otherPicture();
+        png = clipboard.otherPicture();
     if (png) {
         if (png->size() <= limit)
             out.ready.clip = Clip::image(std::move(*png));
@@ -223,15 +223,15 @@ Look lookAt(const ClipboardContents& pasteboard, bool pictures) {
 
 } // namespace
 
-Look look(const Pasteboard& pasteboard, bool pictures) {
+Look look(const Clipboard& clipboard, bool pictures) {
     // Read to one byte past the limit: enough to tell that a format is too big.
-    if (std::shared_ptr<const ClipboardContents> held = pasteboard.elsewhere(limit + 1)) {
+    if (std::shared_ptr<const ClipboardContents> held = clipboard.elsewhere(limit + 1)) {
         Look out;
         out.elsewhere = std::move(held);
         out.pictures = pictures;
         return out;
     }
-    return lookAt(pasteboard, pictures);
+    return lookAt(clipboard, pictures);
 }
 
 Look complete(Look look) {
@@ -274,8 +274,8 @@ std::size_t lineSize(const Look& look) {
     return Wire::setClipSize("cf ", parts);
 }
 
-Result read(const Pasteboard& pasteboard) {
-    return load(look(pasteboard));
+Result read(const Clipboard& clipboard) {
+    return load(look(clipboard));
 }
 
 std::vector<std::string> store(const std::vector<ClipFile>& files, const std::string& inboxDir,
@@ -305,22 +305,22 @@ std::string storedSummary(const std::vector<std::string>& stored) {
     return Clip::files(std::move(files)).summary();
 }
 
-void offer(const Clip& clip, const std::vector<std::string>& stored, Pasteboard& pasteboard) {
+void offer(const Clip& clip, const std::vector<std::string>& stored, Clipboard& clipboard) {
     if (auto* t = std::get_if<Clip::Text>(&clip.value)) {
-        pasteboard.setText(t->text);
+        clipboard.setText(t->text);
     } else if (auto* i = std::get_if<Clip::Image>(&clip.value)) {
         // Offered as it came: decoding a PC's picture here would trust its header's size.
-        pasteboard.setPng(i->png);
+        clipboard.setPng(i->png);
     } else {
-        pasteboard.setFiles(stored);
+        clipboard.setFiles(stored);
     }
 }
 
-void write(const Clip& clip, Pasteboard& pasteboard) {
+void write(const Clip& clip, Clipboard& clipboard) {
     std::vector<std::string> stored;
     if (auto* f = std::get_if<Clip::Files>(&clip.value))
         stored = store(f->files, inbox(), std::time(nullptr));
-    offer(clip, stored, pasteboard);
+    offer(clip, stored, clipboard);
 }
 
 std::optional<std::time_t> madeAt(const struct statx& sx) {
@@ -356,4 +356,4 @@ void tidyInbox() {
     tidyInbox(inbox(), std::time(nullptr));
 }
 
-} // namespace helm::MacClipboard
+} // namespace helm::LocalClipboard

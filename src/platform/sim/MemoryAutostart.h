@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/LoginItem.h"
+#include "platform/Autostart.h"
 
 namespace helm {
 
 // Starting at login as a flag in memory; failure set by tests makes every change fail.
-class MemoryLoginItem : public LoginItem {
+class MemoryAutostart : public Autostart {
 public:
     bool on = false;
     std::optional<std::string> failure;

@@ -1,4 +1,4 @@
-#include "platform/linux/XdgLoginItem.h"
+#include "platform/linux/XdgAutostart.h"
 
 #include "platform/Paths.h"
 #include "platform/WholeFile.h"
@@ -35,12 +35,12 @@ bool startsProgram(const std::string& text) {
 
 } // namespace
 
-XdgLoginItem::XdgLoginItem(std::string program, std::string configHome,
+XdgAutostart::XdgAutostart(std::string program, std::string configHome,
                            std::vector<std::string> configDirs)
     : program_(std::move(program)), configHome_(std::move(configHome)),
       configDirs_(std::move(configDirs)) {}
 
-XdgLoginItem XdgLoginItem::forThisProgram() {
+XdgAutostart XdgAutostart::forThisProgram() {
     std::vector<std::string> dirs;
     const char* env = std::getenv("XDG_CONFIG_DIRS");
     std::string list = env != nullptr && *env != 0 ? env : "/etc/xdg";
@@ -56,15 +56,15 @@ XdgLoginItem XdgLoginItem::forThisProgram() {
         }
         at = colon + 1;
     }
-    return XdgLoginItem(QCoreApplication::applicationFilePath().toStdString(), paths::configHome(),
+    return XdgAutostart(QCoreApplication::applicationFilePath().toStdString(), paths::configHome(),
                         std::move(dirs));
 }
 
-std::string XdgLoginItem::path() const {
+std::string XdgAutostart::path() const {
     return configHome_ + "/autostart/" + fileName;
 }
 
-std::optional<std::string> XdgLoginItem::systemEntry() const {
+std::optional<std::string> XdgAutostart::systemEntry() const {
     for (const std::string& dir : configDirs_) {
         std::string p = dir + "/autostart/" + fileName;
         if (QFile::exists(QString::fromStdString(p))) {
@@ -74,7 +74,7 @@ std::optional<std::string> XdgLoginItem::systemEntry() const {
     return std::nullopt;
 }
 
-bool XdgLoginItem::enabled() const {
+bool XdgAutostart::enabled() const {
     std::optional<std::string> text = readFile(path());
     if (!text) {
         std::optional<std::string> sys = systemEntry();
@@ -83,7 +83,7 @@ bool XdgLoginItem::enabled() const {
     return text && startsProgram(*text);
 }
 
-std::optional<std::string> XdgLoginItem::program() const {
+std::optional<std::string> XdgAutostart::program() const {
     std::optional<std::string> text = readFile(path());
     if (!text) {
         return std::nullopt;
@@ -100,7 +100,7 @@ std::optional<std::string> XdgLoginItem::program() const {
     return args->front();
 }
 
-std::optional<std::string> XdgLoginItem::write(bool hidden) const {
+std::optional<std::string> XdgAutostart::write(bool hidden) const {
     QString dir = QString::fromStdString(configHome_ + "/autostart");
     if (!QDir().mkpath(dir)) {
         return "can't make the folder " + dir.toStdString();
@@ -119,7 +119,7 @@ std::optional<std::string> XdgLoginItem::write(bool hidden) const {
     return std::nullopt;
 }
 
-std::optional<std::string> XdgLoginItem::setEnabled(bool on) {
+std::optional<std::string> XdgAutostart::setEnabled(bool on) {
     if (on) {
         return write(false);
     }

@@ -1,4 +1,4 @@
-#include "overlays/panels/MacOverlays.h"
+#include "overlays/panels/LocalOverlays.h"
 
 #include "overlays/draw/JumpView.h"
 #include "overlays/draw/TargetShape.h"
@@ -17,10 +17,10 @@
 
 namespace helm {
 
-MacOverlays::MacOverlays() = default;
-MacOverlays::~MacOverlays() = default;
+LocalOverlays::LocalOverlays() = default;
+LocalOverlays::~LocalOverlays() = default;
 
-std::string MacOverlays::text(const Mode& mode) {
+std::string LocalOverlays::text(const Mode& mode) {
     switch (mode.kind) {
     case Mode::Kind::corner:
         return std::string("corner(") + rawValue(mode.corner) + ")";
@@ -34,7 +34,7 @@ std::string MacOverlays::text(const Mode& mode) {
     return "dark";
 }
 
-QPoint MacOverlays::start() const {
+QPoint LocalOverlays::start() const {
     if (origin) {
         return origin();
     }
@@ -42,7 +42,7 @@ QPoint MacOverlays::start() const {
     return primary != nullptr ? primary->geometry().topLeft() : QPoint();
 }
 
-QRect MacOverlays::place(const DisplayInfo& d, double* ratio) const {
+QRect LocalOverlays::place(const DisplayInfo& d, double* ratio) const {
     const ScreenScale s = scale ? scale() : qtScreenScale();
     const QPoint o = start();
     const ScreenScale::Point corner{o.x() + d.x, o.y() + d.y};
@@ -55,7 +55,7 @@ QRect MacOverlays::place(const DisplayInfo& d, double* ratio) const {
                  int(std::lround(d.h / r)));
 }
 
-void MacOverlays::show(int display, int number, const std::string& name, const Mode& mode) {
+void LocalOverlays::show(int display, int number, const std::string& name, const Mode& mode) {
     progress.setValue(0);
     if (simulation) {
         if (log) {
@@ -99,22 +99,22 @@ void MacOverlays::show(int display, int number, const std::string& name, const M
     targets_[display] = Target{number, name, mode, true};
 }
 
-void MacOverlays::hide(int display) {
+void LocalOverlays::hide(int display) {
     if (auto it = panels_.find(display); it != panels_.end()) {
         it->second->hide();
         targets_[display].visible = false;
     }
 }
 
-void MacOverlays::hideAll() {
+void LocalOverlays::hideAll() {
     for (auto& [display, panel] : panels_) {
         panel->hide();
         targets_[display].visible = false;
     }
 }
 
-void MacOverlays::arrival(QPointF at, const JumpRecipe& recipe, const std::string& dir, int number,
-                          const std::string& name) {
+void LocalOverlays::arrival(QPointF at, const JumpRecipe& recipe, const std::string& dir,
+                            int number, const std::string& name) {
     if (simulation || displays == nullptr) {
         return;
     }

@@ -1,17 +1,17 @@
-#include "platform/sim/MemoryPasteboard.h"
+#include "platform/sim/MemoryClipboard.h"
 
-#include "platform/PasteboardFormats.h"
+#include "platform/ClipboardFormats.h"
 
 namespace helm {
 
-namespace fmt = pasteboardFormats;
+namespace fmt = clipboardFormats;
 
-void MemoryPasteboard::set(Items items) {
+void MemoryClipboard::set(Items items) {
     items_ = std::move(items);
     ++count_;
 }
 
-std::vector<std::string> MemoryPasteboard::types() const {
+std::vector<std::string> MemoryClipboard::types() const {
     std::vector<std::string> out;
     for (const auto& [type, data] : items_)
         out.push_back(type);
@@ -21,7 +21,7 @@ std::vector<std::string> MemoryPasteboard::types() const {
     return out;
 }
 
-std::vector<std::string> MemoryPasteboard::filePaths() const {
+std::vector<std::string> MemoryClipboard::filePaths() const {
     if (auto it = items_.find(fmt::uriList); it != items_.end())
         return fmt::pathsFromUriList(it->second);
     if (auto it = items_.find(fmt::gnomeFiles); it != items_.end())
@@ -29,28 +29,28 @@ std::vector<std::string> MemoryPasteboard::filePaths() const {
     return {};
 }
 
-std::optional<std::string> MemoryPasteboard::text() const {
+std::optional<std::string> MemoryClipboard::text() const {
     for (const char* type : {"text/plain;charset=utf-8", "text/plain"})
         if (auto it = items_.find(type); it != items_.end())
             return it->second;
     return std::nullopt;
 }
 
-std::optional<Pasteboard::Data> MemoryPasteboard::png() const {
+std::optional<Clipboard::Data> MemoryClipboard::png() const {
     if (auto it = items_.find("image/png"); it != items_.end())
         return Data(it->second.begin(), it->second.end());
     return std::nullopt;
 }
 
-void MemoryPasteboard::setText(const std::string& text) {
+void MemoryClipboard::setText(const std::string& text) {
     set({{"text/plain", text}});
 }
 
-void MemoryPasteboard::setPng(const Data& png) {
+void MemoryClipboard::setPng(const Data& png) {
     set({{"image/png", std::string(png.begin(), png.end())}});
 }
 
-void MemoryPasteboard::setFiles(const std::vector<std::string>& paths) {
+void MemoryClipboard::setFiles(const std::vector<std::string>& paths) {
     if (paths.empty()) {
         set({});
         return;

@@ -1,11 +1,11 @@
-#include "platform/PasteboardFormats.h"
+#include "platform/ClipboardFormats.h"
 
 #include <gtest/gtest.h>
 
-using namespace helm::pasteboardFormats;
+using namespace helm::clipboardFormats;
 using Paths = std::vector<std::string>;
 
-TEST(PasteboardFormats, FileListsFromOtherPrograms) {
+TEST(ClipboardFormats, FileListsFromOtherPrograms) {
     struct Case {
         const char* name;
         std::string text;

@@ -6,9 +6,9 @@
 namespace helm {
 
 // Whether the program starts when the user logs in. Main thread only.
-class LoginItem {
+class Autostart {
 public:
-    virtual ~LoginItem() = default;
+    virtual ~Autostart() = default;
 
     // Whether the entry in force would start the program at the next login.
     virtual bool enabled() const = 0;

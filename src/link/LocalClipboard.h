@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/Clip.h"
-#include "platform/Pasteboard.h"
+#include "platform/Clipboard.h"
 
 #include <ctime>
 #include <memory>
@@ -10,17 +10,17 @@
 #include <sys/stat.h>
 #include <vector>
 
-// This computer's side of the clipboard hand-over: reading the pasteboard into a clip under
+// This computer's side of the clipboard hand-over: reading the clipboard into a clip under
 // the rules of what may leave, writing a clip from a PC onto it (received files stored in the
 // inbox first), and deleting old received files.
 //
-// The pasteboard is touched on the main thread only. Reading is split so that the slow part
-// can run elsewhere: `look` takes the pasteboard's metadata (types, file paths and sizes, the
+// The clipboard is touched on the main thread only. Reading is split so that the slow part
+// can run elsewhere: `look` takes the clipboard's metadata (types, file paths and sizes, the
 // reason something stays), `load` reads the files. When another program holds the contents,
 // `look` only takes a reader of them and `complete` does the looking, elsewhere: asking that
 // program waits for it. Likewise `store` writes received files and `offer` puts the result on
-// the pasteboard.
-namespace helm::MacClipboard {
+// the clipboard.
+namespace helm::LocalClipboard {
 
 // Types marking content that never leaves this computer.
 extern const std::vector<std::string> secretTypes;
@@ -43,8 +43,8 @@ struct FileToRead {
 
 struct Look {
     Result ready;                  // text, a picture, or a reason, with nothing left to read
-    std::vector<FileToRead> files; // files to read, in pasteboard order
-    bool isFiles = false;          // the pasteboard held files: the clip is files or nothing
+    std::vector<FileToRead> files; // files to read, in clipboard order
+    bool isFiles = false;          // the clipboard held files: the clip is files or nothing
     // Contents another program holds, not looked at yet, and whether pictures may be fetched.
     std::shared_ptr<const ClipboardContents> elsewhere;
     bool pictures = true;
@@ -60,7 +60,7 @@ std::optional<Bytes> readRegular(const std::string& path, std::uint64_t most);
 
 // pictures: whether picture bytes may be fetched at all (the user may have switched pictures
 // off, and fetching one from another program is slow).
-Look look(const Pasteboard& pasteboard, bool pictures = true);
+Look look(const Clipboard& clipboard, bool pictures = true);
 // A look at what another program holds; away from the main thread. Any other look is
 // returned as it is. When that program did not hand its contents over in time, the look holds
 // nothing but the reason.
@@ -71,7 +71,7 @@ Result load(Look look);
 // file that shrinks since makes it shorter, one that grows is not read).
 std::size_t lineSize(const Look& look);
 // Both steps at once, on the calling thread.
-Result read(const Pasteboard& pasteboard);
+Result read(const Clipboard& clipboard);
 
 // Writes the files into a new dated folder under the inbox; the paths written, in order.
 // Safe on any thread.
@@ -79,10 +79,10 @@ std::vector<std::string> store(const std::vector<ClipFile>& files, const std::st
                                std::time_t now);
 // The summary of received files as stored: the files written, by the names they were given.
 std::string storedSummary(const std::vector<std::string>& stored);
-// Puts a text or picture clip on the pasteboard, or the stored paths for files.
-void offer(const Clip& clip, const std::vector<std::string>& stored, Pasteboard& pasteboard);
+// Puts a text or picture clip on the clipboard, or the stored paths for files.
+void offer(const Clip& clip, const std::vector<std::string>& stored, Clipboard& clipboard);
 // Both steps at once, on the main thread.
-void write(const Clip& clip, Pasteboard& pasteboard);
+void write(const Clip& clip, Clipboard& clipboard);
 
 // When an entry was made: its creation time, else (file systems that keep none) its last
 // change; nothing when neither is known.
@@ -91,4 +91,4 @@ std::optional<std::time_t> madeAt(const struct statx& sx);
 void tidyInbox(const std::string& inboxDir, std::time_t now);
 void tidyInbox();
 
-} // namespace helm::MacClipboard
+} // namespace helm::LocalClipboard

@@ -1,8 +1,8 @@
-#include "platform/PasteboardFormats.h"
+#include "platform/ClipboardFormats.h"
 
 #include <optional>
 
-namespace helm::pasteboardFormats {
+namespace helm::clipboardFormats {
 
 namespace {
 
@@ -129,4 +129,4 @@ bool isSecretHint(std::string_view value) {
     return value == "secret";
 }
 
-} // namespace helm::pasteboardFormats
+} // namespace helm::clipboardFormats

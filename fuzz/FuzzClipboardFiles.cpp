@@ -1,12 +1,12 @@
 // File lists on the desktop clipboard come from any program: every path taken is absolute and
 // free of NUL bytes, and writing the paths back and reading them again gives the same paths.
-#include "platform/PasteboardFormats.h"
+#include "platform/ClipboardFormats.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
-namespace fmt = helm::pasteboardFormats;
+namespace fmt = helm::clipboardFormats;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -1,5 +1,5 @@
+#include "platform/linux/XdgAutostart.h"
 #include "platform/linux/DesktopEntry.h"
-#include "platform/linux/XdgLoginItem.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
 
 namespace helm {
 namespace {
@@ -19,19 +18,19 @@ void writeFile(const QString& path, const std::string& text) {
     f.write(text.data(), static_cast<qint64>(text.size()));
 }
 
-TEST(XdgLoginItem, ProgramPathsReadBackThroughTheEntrysQuoting) {
+TEST(XdgAutostart, ProgramPathsReadBackThroughTheEntrysQuoting) {
     const char* programs[] = {"/usr/bin/helmvantor", "/home/ann/My Apps/helm 100%/helmvantor",
                               "/opt/a\"b`c$d\\e/helmvantor", "/opt/tab\there;#/helmvantor"};
     for (const char* p : programs) {
         QTemporaryDir home;
-        XdgLoginItem item(p, home.path().toStdString(), {});
+        XdgAutostart item(p, home.path().toStdString(), {});
         ASSERT_FALSE(item.setEnabled(true)) << p;
         EXPECT_TRUE(item.enabled()) << p;
         EXPECT_EQ(item.program(), std::string(p)) << p;
     }
 }
 
-TEST(XdgLoginItem, TheEntryInForceDecides) {
+TEST(XdgAutostart, TheEntryInForceDecides) {
     struct Case {
         const char* name;
         const char* system; // a system entry's extra line, or none
@@ -43,8 +42,8 @@ TEST(XdgLoginItem, TheEntryInForceDecides) {
     const Case cases[] = {
         {"nothing anywhere", nullptr, false, false, false, false},
         {"a system entry starts us", "", false, false, true, false},
-        {"a system entry disabled the GNOME way", "X-GNOME-Autostart-enabled=false\n", false,
-         false, false, false},
+        {"a system entry disabled the GNOME way", "X-GNOME-Autostart-enabled=false\n", false, false,
+         false, false},
         {"a hidden system entry", "Hidden=true\n", false, false, false, false},
         {"ours overrides a hidden system entry", "Hidden=true\n", true, false, true, true},
         {"turning off hides a system entry", "", false, true, false, true},
@@ -53,11 +52,11 @@ TEST(XdgLoginItem, TheEntryInForceDecides) {
     for (const Case& c : cases) {
         QTemporaryDir home, sys;
         if (c.system != nullptr) {
-            writeFile(sys.path() + "/autostart/" + XdgLoginItem::fileName,
+            writeFile(sys.path() + "/autostart/" + XdgAutostart::fileName,
                       std::string("[Desktop Entry]\nType=Application\nExec=/usr/bin/other\n") +
                           c.system);
         }
-        XdgLoginItem item("/usr/bin/helmvantor", home.path().toStdString(),
+        XdgAutostart item("/usr/bin/helmvantor", home.path().toStdString(),
                           {"/nonexistent", sys.path().toStdString()});
         if (c.turnOn) {
             EXPECT_FALSE(item.setEnabled(true)) << c.name;
@@ -70,12 +69,12 @@ TEST(XdgLoginItem, TheEntryInForceDecides) {
     }
 }
 
-TEST(XdgLoginItem, AnUnwritableFolderGivesTheReason) {
+TEST(XdgAutostart, AnUnwritableFolderGivesTheReason) {
     // A plain file where the config folder should be: no folder can be made under it, for
     // root too.
     QTemporaryDir home;
     writeFile(home.path() + "/config", "not a folder");
-    XdgLoginItem item("/usr/bin/helmvantor", home.path().toStdString() + "/config", {});
+    XdgAutostart item("/usr/bin/helmvantor", home.path().toStdString() + "/config", {});
     std::optional<std::string> why = item.setEnabled(true);
     ASSERT_TRUE(why);
     EXPECT_FALSE(why->empty());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Pasteboard.h"
+#include "platform/Clipboard.h"
 
 #include <functional>
 #include <memory>
@@ -17,12 +17,12 @@ namespace helm {
 // formats are asked for first and the bytes of a format only when needed. What we write is
 // served by this process and vanishes at quit unless the desktop's clipboard manager keeps it.
 // Needs the application object to exist.
-class QtPasteboard : public Pasteboard {
+class QtClipboard : public Clipboard {
 public:
     using Reader = std::function<std::shared_ptr<const ClipboardContents>(std::uint64_t most)>;
 
-    explicit QtPasteboard(Reader elsewhere = {});
-    ~QtPasteboard() override;
+    explicit QtClipboard(Reader elsewhere = {});
+    ~QtClipboard() override;
 
     std::string name() const override { return "CLIPBOARD"; }
     long changeCount() const override { return count_; }

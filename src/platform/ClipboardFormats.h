@@ -6,7 +6,7 @@
 
 // How file lists and the password hint look on a Linux clipboard. Pure text work, shared by
 // the desktop's clipboard and the in-memory one.
-namespace helm::pasteboardFormats {
+namespace helm::clipboardFormats {
 
 inline constexpr const char* uriList = "text/uri-list";
 inline constexpr const char* gnomeFiles = "x-special/gnome-copied-files";
@@ -23,4 +23,4 @@ std::string gnomeFilesOf(const std::vector<std::string>& paths);
 // The hint's value marks a secret.
 bool isSecretHint(std::string_view value);
 
-} // namespace helm::pasteboardFormats
+} // namespace helm::clipboardFormats

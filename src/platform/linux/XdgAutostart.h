@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/LoginItem.h"
+#include "platform/Autostart.h"
 
 #include <functional>
 #include <optional>
@@ -14,13 +14,13 @@ namespace helm {
 // in force is ours, else one of that name in a system config folder; it starts the program
 // unless it says Hidden=true or X-GNOME-Autostart-enabled=false. Turning off removes ours, and
 // hides a system entry by writing a hidden one of ours over it.
-class XdgLoginItem : public LoginItem {
+class XdgAutostart : public Autostart {
 public:
     // program is the absolute path the entry starts; configHome the user's config folder;
     // configDirs the system config folders, most important first.
-    XdgLoginItem(std::string program, std::string configHome, std::vector<std::string> configDirs);
+    XdgAutostart(std::string program, std::string configHome, std::vector<std::string> configDirs);
     // This program, with the folders the XDG variables give.
-    static XdgLoginItem forThisProgram();
+    static XdgAutostart forThisProgram();
 
     bool enabled() const override;
     std::optional<std::string> setEnabled(bool on) override;
