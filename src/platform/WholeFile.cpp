@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -40,6 +41,22 @@ int createBeside(const std::string& path, unsigned mode, std::string& temp) {
         }
     }
     return -1;
+}
+
+// The file a link names, so the link stays and keeps naming it (a settings file kept with the
+// user's other dotfiles); the path itself when it is no link or names nothing yet.
+std::string throughLink(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        return path;
+    }
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return path;
+    }
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -81,7 +98,8 @@ std::string megabytes(std::uint64_t bytes) {
 
 std::optional<WriteFailure> write(const std::string& path, std::string_view bytes, unsigned mode) {
     std::string temp;
-    const int fd = createBeside(path, mode, temp);
+    const std::string target = throughLink(path);
+    const int fd = createBeside(target, mode, temp);
     if (fd < 0) {
         return failure(path, "create", errno);
     }
@@ -96,7 +114,7 @@ std::optional<WriteFailure> write(const std::string& path, std::string_view byte
         step = "close"; // network file systems report write errors here
         error = errno;
     }
-    if (step == nullptr && ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (step == nullptr && ::rename(temp.c_str(), target.c_str()) != 0) {
         step = "rename";
         error = errno;
     }
@@ -104,7 +122,7 @@ std::optional<WriteFailure> write(const std::string& path, std::string_view byte
         ::unlink(temp.c_str());
         return failure(path, step, error);
     }
-    syncFolderOf(path);
+    syncFolderOf(target);
     return std::nullopt;
 }
 

@@ -26,7 +26,8 @@ namespace wholeFile {
 
 // Replaces the file at path with bytes: a new file beside it is written, flushed to the disk
 // and renamed over the old one, so a full disk, a quota, a read-only or failing disk leaves the
-// old file exactly as it was (and no new file behind). New files get mode, less the umask.
+// old file exactly as it was (and no new file behind). New files get mode, less the umask. A
+// link at path is written through: the file it names is replaced and the link stays.
 std::optional<WriteFailure> write(const std::string& path, std::string_view bytes,
                                   unsigned mode = 0600);
 

@@ -2,6 +2,7 @@
 #include "app/TestPort.h"
 #include "gaze/camera/GazeEngine.h"
 #include "link/Hub.h"
+#include "platform/sim/MemorySecretStore.h"
 
 #include <gtest/gtest.h>
 
@@ -180,4 +181,51 @@ TEST_F(AppTest, ListeningOnlyOnAMissingTailscaleIsTheProblemUntilTheSettingGoesO
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     EXPECT_EQ("health ok", TestPort::run("health", *app));
+}
+
+// Whatever could not be stored, the user hears of it, not only the log.
+TEST_F(AppTest, ASaveThatFailsIsToldInANote) {
+    struct FullDisk : DefaultsStorage {
+        Loaded load() override { return {}; }
+        std::optional<WriteFailure> save(const std::string&) override {
+            return WriteFailure{"defaults.json: write: No space left on device",
+                                "the disk is full"};
+        }
+        std::optional<std::string> setAside() override { return std::nullopt; }
+    };
+    Defaults unsaved(std::make_unique<FullDisk>(), nullptr);
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<App>()> fail;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"settings",
+         [&] {
+             auto app = std::make_unique<App>(CommandLine({"helmvantor", "--no-camera"}), unsaved,
+                                              simPlatform());
+             unsaved.set("p.speed", 2);
+             return app;
+         },
+         "Couldn't save the settings: the disk is full."},
+        {"keys",
+         [&] {
+             Platform p = simPlatform();
+             static_cast<MemorySecretStore*>(p.secrets.get())->failWrites = true;
+             auto app = make({"--no-camera"}, std::move(p)); // the real secret path
+             app->hub(); // reads the keys, and stores them as none were there
+             return app;
+         },
+         "Couldn't save the PC keys. The log says why."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto app = c.fail();
+        QElapsedTimer clock;
+        clock.start();
+        while (!app->hud.note() && clock.elapsed() < 3000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        EXPECT_EQ(c.note, app->hud.note().value_or("none"));
+    }
 }

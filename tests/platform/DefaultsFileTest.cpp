@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 
@@ -40,6 +41,21 @@ TEST(DefaultsFile, SavesPrivatelyIntoMissingFoldersAndReadsBack) {
     struct stat st {};
     ASSERT_EQ(0, stat(path.c_str(), &st));
     EXPECT_EQ(0600u, st.st_mode & 0777u);
+}
+
+// A settings file kept with the user's other dotfiles is reached through a link.
+TEST(DefaultsFile, ASaveThroughALinkKeepsTheLink) {
+    QTemporaryDir dir;
+    const std::string kept = dir.path().toStdString() + "/dotfiles/defaults.json";
+    const std::string path = dir.path().toStdString() + "/defaults.json";
+    ASSERT_FALSE(DefaultsFile(kept).save("{}\n"));
+    ASSERT_EQ(0, symlink("dotfiles/defaults.json", path.c_str()));
+
+    EXPECT_FALSE(DefaultsFile(path).save("{\"a\": 1}\n"));
+    struct stat st {};
+    ASSERT_EQ(0, lstat(path.c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+    EXPECT_EQ("{\"a\": 1}\n", slurp(kept));
 }
 
 TEST(DefaultsFile, SetAsideKeepsTheOldDocument) {

@@ -98,7 +98,7 @@ std::string intoDefaults(const std::string& path, const std::string& text) {
     d.onUnsaved = [&](const std::string& reason) { told += reason + "|"; };
     d.set("layout2", text);
     d.set("p.speed", 2); // fails again: the user hears of it once
-    if (!lines.empty() && lines.find(path + ": write: No space left on device") == lines.npos)
+    if (!told.empty() && lines.find(path + ": write: No space left on device") == lines.npos)
         return "logged without the file and the reason: " + lines;
     return told;
 }
