@@ -136,9 +136,6 @@ private:
     // Readers left behind that have not returned yet; shared with them.
     std::shared_ptr<std::atomic<int>> stuck_;
     static std::shared_ptr<Capture> newReader(const std::shared_ptr<std::atomic<int>>& stuck);
-    // Stops using the reader: freed now when no camera call holds it, else by its own queue
-    // once the call returns. True when left behind so.
-    static bool leave(const std::shared_ptr<Capture>& capture);
     // The reader to start on: the current one, or a fresh one when it is stuck; none when too
     // many are stuck already.
     bool freshReader();
