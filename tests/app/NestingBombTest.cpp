@@ -95,7 +95,7 @@ TEST(NestingBomb, EveryJsonReaderRefusesItWithALine) {
              EXPECT_FALSE(FileSecretStore(path).items(&problem));
              return problem;
          },
-         "secrets.json doesn't decode ("},
+         "secrets.json doesn't decode (nested deeper than 64 levels)"},
         {"HELMVANTOR_DISPLAYS",
          [&](const std::string& value) {
              setenv("HELMVANTOR_DISPLAYS", ("[" + value + "]").c_str(), 1);

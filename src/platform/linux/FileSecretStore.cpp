@@ -1,5 +1,6 @@
 #include "platform/linux/FileSecretStore.h"
 
+#include "desk/Json.h"
 #include "platform/Paths.h"
 #include "platform/linux/LogFile.h"
 
@@ -31,7 +32,13 @@ std::optional<FileSecretStore::Items> FileSecretStore::decode(const std::string&
         }
         return std::nullopt;
     };
-    // Qt's parser refuses nesting deeper than it can recurse into (1024 levels), on its own.
+    // Refused before Qt's parser recurses into it, at the depth every other reader of ours
+    // refuses; no file of ours nests deeper than one level.
+    if (json::nestsDeeperThan(text, json::maxDepth)) {
+        char what[64];
+        std::snprintf(what, sizeof what, "nested deeper than %d levels", json::maxDepth);
+        return fail(what);
+    }
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
     if (error.error != QJsonParseError::NoError) {
