@@ -1,8 +1,6 @@
 #include "app/App.h"
 
-#include "app/DefaultsKeyValues.h"
 #include "app/GuideWindow.h"
-#include "app/HubLog.h"
 #include "app/Log.h"
 #include "app/ScreenWatch.h"
 #include "app/TestPort.h"
@@ -10,7 +8,6 @@
 #include "gaze/camera/GazeEngine.h"
 #include "link/Hub.h"
 #include "link/LocalClipboard.h"
-#include "link/SecretKeeper.h"
 #include "link/Wire.h"
 #include "platform/MediaClock.h"
 #include "platform/OnMain.h"
@@ -32,6 +29,7 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
       commandLine_(std::move(commandLine)), simOnly_(commandLine_.simOnly()),
       platform_(std::move(platform)), layout_(storedLayout()) {
     linkBudget = std::make_shared<LinkBudget>(Hub::maxWaiting);
+    link_ = makeLink();
     overlays.simulation = simOnly_;
     overlays.displays = platform_.displays.get();
     overlays.windows = platform_.windows.get();
@@ -114,7 +112,7 @@ void App::launch() {
     wireHub();
     // Received files older than a day go, away from the launch's own work.
     clipQueue().post([] { LocalClipboard::tidyInbox(); });
-    startHub();
+    link_->startHub();
     buildMenu();
 
     wireDesk();
@@ -165,19 +163,7 @@ void App::terminate() {
     if (Pointer* p = pointer()) {
         p->setAttached(true);
     }
-    // Every PC lets go of whatever it still holds for us before we are gone; the lines must
-    // leave before the process does, but a PC that does not read may not hold up the quit.
-    if (hub_) {
-        for (const std::string& name : hub_->names()) {
-            hub_->send(Wire::release, name);
-        }
-        hub_->finish(std::chrono::seconds(1));
-    }
-    // Keys a PC's pairing or a forget just changed get a moment to reach the keyring; one that
-    // never answers is not waited for. Before the keys are in nothing can have changed them.
-    if (secrets_) {
-        secrets_->finish(keysIn_ ? std::chrono::seconds(1) : std::chrono::seconds(0));
-    }
+    link_->finish();
     sentKeys.clear();
     sentButtons.clear();
     releaseAllInjected();
@@ -185,16 +171,12 @@ void App::terminate() {
         platform_.input->releasePosted(); // no key posted here stays down after us
     }
     d.flush();
-    if (hubLog_) {
-        hubLog_->finish(); // what it still counts would be lost with us
-    }
+    link_->finishLog();
     log("quit");
 }
 
 void App::tick() {
-    if (hubLog_) {
-        hubLog_->flush();
-    }
+    link_->flushLog();
     apply(router().tick(mediaNow()));
     checkCameraFrames();
     checkRunFrames();
@@ -202,9 +184,9 @@ void App::tick() {
 
 void App::unstick() {
     // Every PC lets go of whatever keys and buttons it may still hold for us.
-    if (hub_) {
-        for (const std::string& name : connected) {
-            hub_->post(Wire::release, name);
+    if (link_->hubMade()) {
+        for (const std::string& name : link_->connected()) {
+            link_->hub().post(Wire::release, name);
         }
     }
     sentKeys.clear(); // the release line let go of them all
@@ -233,8 +215,8 @@ void App::screenLocked() {
 }
 
 std::optional<std::string> App::health() const {
-    if (problem) {
-        return problem;
+    if (link_->problem()) {
+        return link_->problem();
     }
     if (!cameraOn) {
         return cameraWanted ? cameraTrouble : std::nullopt;

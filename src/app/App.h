@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/Glide.h"
 #include "app/HostName.h"
+#include "app/PcLink.h"
 #include "app/menu/MenuModel.h"
 #include "desk/Angle.h"
 #include "desk/CalCorner.h"
@@ -54,14 +55,10 @@ class QTimer;
 
 namespace helm {
 
-class DefaultsKeyValues;
 class SettingsModel;
 class GazeEngine;
 class GuideWindow;
 class Hub;
-class HubLog;
-class SecretKeeper;
-struct PCKeys;
 class ScreenWatch;
 class SerialQueue;
 class StatusMenu;
@@ -130,9 +127,9 @@ public:
     // The focus state machine, created on first use with the layout's home screen.
     Router& router();
 
-    // The link to the PC agents, created on first use; the stored keys are read for it off
-    // the main thread, and it listens once they are in.
-    Hub& hub();
+    // The link to the PCs (PcLink.h): the hub, the secret and keys, the PCs linked now.
+    PcLink& link() { return *link_; }
+    const PcLink& link() const { return *link_; }
 
     // Resets focus to the home screen: a fresh focus state machine, nothing held or locked.
     void unstick();
@@ -207,7 +204,6 @@ public:
     std::optional<Angle> angle;
     double brightness = 0.5;
     double lastEdge = 0;
-    std::optional<std::string> problem;
     struct Point {
         double x = 0;
         double y = 0;
@@ -219,7 +215,6 @@ public:
     std::map<std::string, std::string> pendingClip;
     std::map<std::string, long> sentClip;
     double noteUntil = 0;
-    std::set<std::string> connected; // PC names
     Voice voice;
     double lastFaceAt = 0;
     bool toldNoFace = false;
@@ -232,7 +227,6 @@ public:
     std::set<std::string> capOff;
     std::vector<std::string> injectLog;
     std::set<std::string> askedInput;
-    std::string sentJump;
     struct Hint {
         std::string text;
         double at = 0;
@@ -383,9 +377,7 @@ public:
     std::function<double()> recordClock;
     // Makes the camera engine on first use; the default camera when empty (a test seam).
     std::function<std::unique_ptr<GazeEngine>()> makeGaze;
-    // Test seams: the line posted to a PC (the hub's post when empty) and the notes' media
-    // clock (mediaNow when empty).
-    std::function<void(const std::string& line, const std::string& pc)> postLine;
+    // Test seam: the notes' media clock (mediaNow when empty).
     std::function<double()> noteClock;
 
     // Keyboard and mouse capture (AppInput.cpp): what this computer's input does while focus
@@ -418,17 +410,12 @@ public:
     // The model and its live-look line, only while the window shows.
     void refreshShownSettings();
     void openSettings();
-    // Starts over with a new shared secret: every PC forgotten, a successor started, this run
-    // ended once the successor is on its way.
-    void newSecret();
     // Test seams: the question before a new secret (a question box when empty) and the end
     // of this run (the application's quit, posted, when empty).
     std::function<bool()> confirmNewSecret;
     std::function<void()> quit;
     std::unique_ptr<SettingsModel> settingsModel_;
     std::unique_ptr<QWidget> settingsWindow_; // after the model it shows
-    // Starts of the hub left to try while a relaunched run waits for the ports; -1 unread.
-    int hubRetriesLeft = -1;
 
     // The clipboard hand-over (AppClipboard.cpp). pushLocalClipboard offers this computer's
     // clipboard to a PC; clipArrived takes a PC's answer to "C".
@@ -449,13 +436,7 @@ public:
     // hub's postData when empty).
     std::function<void(std::string line, const std::string& pc, std::function<void(bool)> done)>
         postDataLine;
-    // The PC link's answers (AppLink.cpp) and the PCs' own input (AppRemote.cpp).
-    // The PC of that screen when it is in the layout and connected now.
-    std::optional<std::string> agentName(const std::string& id) const;
-    // Gives every connected PC the jump effect in force, unless it already has it.
-    void sendJump();
-    // Every screen's number on it for 3 s from the latest call.
-    void identify();
+    // The PCs' own input (AppRemote.cpp).
     // A PC's own keyboard or mouse was used: it may become the input source.
     void remoteActivity(const std::string& pc);
     // Whether the PC may drive this computer; asks the user once a run, without waiting.
@@ -502,18 +483,10 @@ private:
     void storeDesk();
     std::unique_ptr<ScreenWatch> screenWatch_;
     std::unique_ptr<TestPort> testPort_;
-    std::unique_ptr<DefaultsKeyValues> secretDefaults_;
-    std::unique_ptr<SecretKeeper> secrets_;
-    // What changes the hub's keys or lets PCs in waits until the stored keys are in (AppLink.cpp).
-    bool keysIn_ = false;
-    bool startAsked_ = false;
-    std::vector<std::function<void()>> afterKeys_;
-    void whenKeys(std::function<void()> fn);
-    void keysArrived(PCKeys keys);
-    // The new secret is stored: the successor starts and this run ends (AppSettings.cpp).
-    void restartWithNewSecret();
-    std::unique_ptr<Hub> hub_;       // after the secrets it reports to
-    std::shared_ptr<HubLog> hubLog_; // the hub's lines, floods summarised
+    // Made in the constructor (AppLink.cpp); the hub it owns goes after the secrets it
+    // reports to.
+    std::unique_ptr<PcLink> link_;
+    std::unique_ptr<PcLink> makeLink();
     std::unique_ptr<GazeEngine> gaze_;
     std::unique_ptr<DeskModel> desk_;
     std::unique_ptr<QWidget> deskWindow_; // after the model it shows
@@ -523,7 +496,6 @@ private:
     // Work the camera hands to the main thread holds this weakly, so a frame that arrives
     // after the application object is gone is dropped.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-    int identifyRound_ = 0; // only the latest "show numbers" takes them off
     // Input capture (AppInput.cpp).
     std::unique_ptr<QTimer> accessPoll_;
     bool watching_ = false;
@@ -547,8 +519,8 @@ private:
     void wireDesk();
     void setUpSettings();
     void tick();
+    // Hands the hub's news to the parts it concerns (AppLink.cpp).
     void wireHub();
-    void startHub();
     void wireGaze();
     void nobodyThere();
     void cameraFailed(CameraTrouble trouble, const std::string& why);
@@ -594,7 +566,6 @@ private:
     Pointer* pointer() const;
     void mouseMoved(const Router::Effect& e);
     void keysMoved(const Router::Effect& e);
-    void post(const std::string& line, const std::string& pc);
     // The clipboard follows keyboard focus to another computer (AppClipboard.cpp).
     void handOffClipboard(const std::string& from, const std::string& to);
     // The PCs' own input captures follow focus (AppRemote.cpp).

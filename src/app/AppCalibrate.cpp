@@ -21,18 +21,14 @@ const std::string noFaceHelp =
 
 // The PC that shows the screen, while it is connected.
 std::optional<std::string> reachablePC(const App& app, const Screen& s) {
-    if (!s.computer || app.connected.count(*s.computer) == 0) {
+    if (!s.computer || app.link().connected().count(*s.computer) == 0) {
         return std::nullopt;
     }
     return s.computer;
 }
 
 void sendToPC(App& app, const std::string& line, const std::string& pc) {
-    if (app.postLine) {
-        app.postLine(line, pc);
-    } else {
-        app.hub().post(line, pc);
-    }
+    app.link().post(line, pc);
 }
 
 } // namespace

@@ -18,7 +18,7 @@ void App::startCheck() {
     }
     std::vector<Screen> eligible;
     for (const Screen& s : layout().screens) {
-        if (s.learned && (s.local() || connected.count(*s.computer) > 0)) {
+        if (s.learned && (s.local() || link_->connected().count(*s.computer) > 0)) {
             eligible.push_back(s);
         }
     }

@@ -70,7 +70,7 @@ void App::postData(std::string line, const std::string& pc, std::function<void(b
     if (postDataLine)
         postDataLine(std::move(line), pc, std::move(done));
     else
-        hub().postData(std::move(line), pc, std::move(done), std::move(share));
+        link_->hub().postData(std::move(line), pc, std::move(done), std::move(share));
 }
 
 bool App::allowed(const Clip& clip) const {
@@ -97,11 +97,11 @@ void App::wireClipboard(Hub& h) {
 
 void App::handOffClipboard(const std::string& from, const std::string& to) {
     const std::optional<Screen> a = screen(from);
-    if (a && a->computer && connected.contains(*a->computer)) {
+    if (a && a->computer && link_->connected().contains(*a->computer)) {
         const std::string pc = *a->computer;
         // Behind a push to that PC still on its way, or it would answer with what it had.
         clipOrder.after(pc, [this, pc, to, asked = clipboard().changeCount()] {
-            post(Wire::release, pc);
+            link_->post(Wire::release, pc);
             pendingClip[pc] = to;
             pendingCount[pc] = asked;
             postData(Wire::askClip, pc, nullptr);
@@ -109,13 +109,13 @@ void App::handOffClipboard(const std::string& from, const std::string& to) {
         return;
     }
     const std::optional<Screen> b = screen(to);
-    if (b && b->computer && connected.contains(*b->computer)) {
+    if (b && b->computer && link_->connected().contains(*b->computer)) {
         pushLocalClipboard(*b->computer);
     }
 }
 
 std::string App::clipLabel(const std::string& pc) const {
-    if (connected.contains(pc)) {
+    if (link_->connected().contains(pc)) {
         for (const Screen& s : layout_.screens) {
             if (s.computer == pc)
                 return std::to_string(s.number) + " · " + s.computerName;
@@ -166,7 +166,7 @@ ClipOrder::Ticket App::beginClip(const std::string& pc, LinkBudget::Hold& share)
         log("clipboard → " + pc + ": replaced by a newer clip");
     }
     if (!clip.replaced.empty() && !postDataLine)
-        hub().dropReplaced(pc);
+        link_->hub().dropReplaced(pc);
     share = std::move(clip.share);
     return ticket;
 }
@@ -282,7 +282,7 @@ void App::clipArrived(const std::string& pc, std::optional<Clip> clip) {
         return;
     auto shared = std::make_shared<Clip>(std::move(*clip));
     const std::optional<Screen> d = screen(dest);
-    if (d && d->computer && connected.contains(*d->computer)) {
+    if (d && d->computer && link_->connected().contains(*d->computer)) {
         const std::string to = *d->computer;
         LinkBudget::Hold hold;
         const ClipOrder::Ticket ticket = beginClip(to, hold);

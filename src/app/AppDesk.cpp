@@ -28,8 +28,8 @@ DeskModel& App::desk() {
 
 void App::wireDesk() {
     DeskModel& model = desk();
-    model.onIdentify = [this] { identify(); };
-    model.agents.assign(connected.begin(), connected.end());
+    model.onIdentify = [this] { link_->identify(); };
+    model.agents.assign(link_->connected().begin(), link_->connected().end());
     model.changed();
 }
 

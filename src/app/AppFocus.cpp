@@ -15,14 +15,6 @@ Pointer* App::pointer() const {
     return simOnly_ ? nullptr : platform_.pointer.get();
 }
 
-void App::post(const std::string& line, const std::string& pc) {
-    if (postLine) {
-        postLine(line, pc);
-    } else {
-        hub().post(line, pc);
-    }
-}
-
 void App::apply(const Router::Effects& effects) {
     if (effects.empty()) {
         return;
@@ -42,7 +34,7 @@ void App::apply(const Router::Effects& effects) {
 void App::mouseMoved(const Router::Effect& e) {
     const std::optional<Screen> to = screen(e.to);
     const std::optional<Screen> from = screen(e.from);
-    if (to && to->computer && connected.contains(*to->computer)) {
+    if (to && to->computer && link_->connected().contains(*to->computer)) {
         // Only a watching input layer can hand the mouse's motion to the PC.
         if (Pointer* p = pointer(); p && capturing) {
             p->setAttached(false);
@@ -50,7 +42,7 @@ void App::mouseMoved(const Router::Effect& e) {
         if (prefs.mouseJump()) {
             const std::string dir =
                 Jumps::direction(from ? &*from : nullptr, *to, layout_.rightSign);
-            post(Wire::warp(to->display, dir, to->number, to->computerName), *to->computer);
+            link_->post(Wire::warp(to->display, dir, to->number, to->computerName), *to->computer);
         }
     } else {
         // Whatever the target, a pointer left detached would not follow the mouse.
@@ -128,7 +120,7 @@ void App::jumpTo(int number) {
         return;
     }
     const Screen s = *it;
-    if (s.computer && !connected.contains(*s.computer)) {
+    if (s.computer && !link_->connected().contains(*s.computer)) {
         note("Screen " + std::to_string(number) + " (" + s.computerName + ") isn't connected.");
         return;
     }

@@ -108,7 +108,7 @@ void App::saw(const std::optional<Angle>& head, const std::optional<Angle>& eye)
 
 void App::lookAt(const std::string& id, double at, bool) {
     const std::optional<Screen> s = screen(id);
-    if (!s || (s->computer && connected.count(*s->computer) == 0)) {
+    if (!s || (s->computer && link_->connected().count(*s->computer) == 0)) {
         log("look " + id + ": not connected, input stays");
         return;
     }

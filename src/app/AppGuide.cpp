@@ -57,11 +57,11 @@ void App::setUpGuide() {
         log("screen " + id + " portrait=" + (portrait ? "true" : "false"));
     };
     guide.onMute = [this](bool muted) { voice.muted = muted || simOnly_; };
-    guide.onIdentify = [this] { identify(); };
-    guide.onPairAnswer = [this](bool ok) { hub().confirmPairing(ok); };
+    guide.onIdentify = [this] { link_->identify(); };
+    guide.onPairAnswer = [this](bool ok) { link_->hub().confirmPairing(ok); };
     guide.onFinish = [this] {
         d.set("onboarded", true);
-        hub().setPairCode(std::nullopt);
+        link_->hub().setPairCode(std::nullopt);
         if (guideWindow_) {
             guideWindow_->close();
         }
@@ -85,8 +85,8 @@ void App::openGuide() {
         // A hidden guide never leaves pairing open; reopening on the connect page offers the
         // code again through onEnter.
         guideWindow_->onHidden = [this] {
-            if (hub_) {
-                hub_->setPairCode(std::nullopt);
+            if (link_->hubMade()) {
+                link_->hub().setPairCode(std::nullopt);
             }
         };
     }
@@ -133,7 +133,7 @@ void App::refreshGuide() {
     guide.setNetworkIP(NetAddresses::lanAddress(addresses));
     guide.setTailscaleIP(NetAddresses::tailscaleAddress(addresses));
     // The hub's own list would wait for its queue; the main thread keeps its copy.
-    guide.setAgents(std::vector<std::string>(connected.begin(), connected.end()));
+    guide.setAgents(std::vector<std::string>(link_->connected().begin(), link_->connected().end()));
     guide.setAngle(angle);
     guide.setFace(faceText(angle));
 }
@@ -146,8 +146,8 @@ void App::stopGuideCalibration() {
     // told it to.
     for (const Screen& listed : layout_.screens) {
         const std::optional<Screen> s = screen(listed.id);
-        if (s && s->computer && connected.count(*s->computer) > 0) {
-            post(Wire::overlay(s->display, "off", s->number), *s->computer);
+        if (s && s->computer && link_->connected().count(*s->computer) > 0) {
+            link_->post(Wire::overlay(s->display, "off", s->number), *s->computer);
         }
     }
 }
@@ -174,7 +174,7 @@ void App::offerPairCode() {
     // The hub takes a pairing request with the shown code only while the connect page shows
     // it, and not while a PC waits for its check code to be compared.
     const bool offered = guide.step() == 3 && !guide.pairCheck();
-    hub().setPairCode(offered ? std::optional<std::string>(guide.code()) : std::nullopt);
+    link_->hub().setPairCode(offered ? std::optional<std::string>(guide.code()) : std::nullopt);
 }
 
 void App::confirmInGuide(const std::string& pc, const std::optional<std::string>& code) {
@@ -192,7 +192,7 @@ void App::confirmInGuide(const std::string& pc, const std::optional<std::string>
     guide.setPairNote(std::nullopt);
     settings().setPairNote(std::nullopt);
     if (simOnly_) {
-        hub().confirmPairing(true); // nobody at the desk to compare the codes
+        link_->hub().confirmPairing(true); // nobody at the desk to compare the codes
         return;
     }
     guide.setStep(3);

@@ -283,7 +283,7 @@ void App::edgeSwitch(const Screen& from, bool right) {
         if (c.computer == from.computer) {
             continue;
         }
-        if (c.computer && connected.count(*c.computer) == 0) {
+        if (c.computer && link_->connected().count(*c.computer) == 0) {
             continue;
         }
         double d = sign * (c.yaw - from.yaw);
@@ -339,7 +339,7 @@ void App::grabChanged() {
 
 std::optional<std::string> App::pcOf(const std::string& id) const {
     std::optional<Screen> s = screen(id);
-    if (!s || !s->computer || connected.count(*s->computer) == 0) {
+    if (!s || !s->computer || link_->connected().count(*s->computer) == 0) {
         return std::nullopt;
     }
     return s->computer;
@@ -363,7 +363,7 @@ std::optional<std::string> App::mouseTarget() const {
 }
 
 void App::sendTo(const std::string& pc, const std::string& line) {
-    post(line, pc);
+    link_->post(line, pc);
 }
 
 // A PC that no longer gets our keys or buttons receives the release of each one it holds, so
@@ -376,7 +376,7 @@ void App::releaseSent() {
             continue;
         }
         for (int scan : it->second) {
-            if (connected.count(it->first) != 0) {
+            if (link_->connected().count(it->first) != 0) {
                 sendTo(it->first, Wire::key(scan, false));
             }
         }
@@ -389,7 +389,7 @@ void App::releaseSent() {
             continue;
         }
         for (int number : it->second) {
-            if (connected.count(it->first) != 0) {
+            if (link_->connected().count(it->first) != 0) {
                 sendTo(it->first, Wire::button(number, false));
             }
         }

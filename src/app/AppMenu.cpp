@@ -43,7 +43,7 @@ void App::buildMenu() {
     a.useSetup = [this](const std::string& name) { useSetup(name, false); };
     a.newSetup = [this] { newSetup(); };
     a.screens = [this] { return layout_.screens; };
-    a.connected = [this] { return connected; };
+    a.connected = [this] { return link_->connected(); };
     a.gaze = [this] { return router().gaze; };
     a.jumpTo = [this](int number) { jumpTo(number); };
 

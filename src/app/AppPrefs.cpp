@@ -3,7 +3,6 @@
 #include "app/Log.h"
 #include "app/NumberText.h"
 #include "gaze/CalFit.h"
-#include "link/Hub.h"
 
 #include <utility>
 
@@ -12,15 +11,7 @@ namespace helm {
 void App::applyPrefs() {
     picker.settle = prefs.settle();
 
-    // Before launch has created the hub there is nothing to restart: it takes the flag when
-    // it is wired up. A hub still waiting for its keys listens with the flag once they are in.
-    if (hub_ && hub_->tailscaleOnly != prefs.tailscaleOnly()) {
-        hub_->tailscaleOnly = prefs.tailscaleOnly();
-        if (keysIn_) {
-            hub_->restart();
-        }
-        log(std::string("tailscale only = ") + (prefs.tailscaleOnly() ? "true" : "false"));
-    }
+    link_->applyTailscaleOnly();
 
     if (layout_.cal && layout_.mix != prefs.eyeMix()) {
         Layout refitted = layout_;
@@ -38,7 +29,7 @@ void App::applyPrefs() {
         voice.chimesOff = !prefs.sounds();
     }
     showPanel();
-    sendJump();
+    link_->sendJump();
     updateCaps();
     refresh();
 }

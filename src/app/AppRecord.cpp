@@ -86,7 +86,7 @@ void App::startRecording() {
 
     std::vector<Screen> screens;
     for (const Screen& s : layout().screens)
-        if (s.local() || agentName(s.id))
+        if (s.local() || link_->agentName(s.id))
             screens.push_back(s);
     auto plan = std::make_shared<const std::vector<Script::Item>>(Script::plan(screens));
     const Layout start = layout();
@@ -125,8 +125,8 @@ void App::recordStep(int run, std::size_t i,
             overlays.show(s.display, s.number, s.name,
                           corner ? LocalOverlays::Mode::at(*corner)
                                  : LocalOverlays::Mode::number());
-        } else if (std::optional<std::string> pc = agentName(s.id)) {
-            post(Wire::overlay(s.display, corner ? rest : "id", s.number), *pc);
+        } else if (std::optional<std::string> pc = link_->agentName(s.id)) {
+            link_->post(Wire::overlay(s.display, corner ? rest : "id", s.number), *pc);
         }
     }
     voice.say(item.say);

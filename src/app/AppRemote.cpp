@@ -72,7 +72,8 @@ bool within(std::int64_t v, std::int64_t lo, std::int64_t hi) {
 
 void App::remoteActivity(const std::string& pc) {
     // Only a connected PC can be captured and handed back: any other would keep the desk.
-    if (!prefs.allInputs() || source == pc || !connected.contains(pc) || !allowsInput(pc)) {
+    if (!prefs.allInputs() || source == pc || !link_->connected().contains(pc) ||
+        !allowsInput(pc)) {
         return;
     }
     source = pc;
@@ -156,15 +157,15 @@ void App::updateCaps() {
         capOff.erase(*keys->computer);
     }
     std::vector<std::string> ended;
-    for (const std::string& p : connected) {
+    for (const std::string& p : link_->connected()) {
         const bool should = prefs.allInputs() && source == p && !capOff.contains(p) &&
                             !(keys && keys->computer == p);
         if (should && !capped.contains(p)) {
-            post("cap 1 " + name(router().keys), p);
+            link_->post("cap 1 " + name(router().keys), p);
             capped.insert(p);
             log(p + ": its keyboard and mouse → " + router().keys);
         } else if (!should && capped.contains(p)) {
-            post("cap 0", p);
+            link_->post("cap 0", p);
             capped.erase(p);
             releaseInjected(p); // the capture's keys must not outlive it
             log(p + ": its keyboard and mouse stay on it");
@@ -172,7 +173,7 @@ void App::updateCaps() {
         }
     }
     for (auto it = capped.begin(); it != capped.end();) {
-        it = connected.contains(*it) ? std::next(it) : capped.erase(it);
+        it = link_->connected().contains(*it) ? std::next(it) : capped.erase(it);
     }
     updateMoveRoute();
     // Last: a released button may move focus, which comes back here.
@@ -246,7 +247,7 @@ void App::remoteInput(const std::string& pc, const std::string& line) {
     // Relays the line unchanged; false when it is to be played here.
     auto relay = [&](const std::optional<std::string>& target) {
         if (target && *target != pc) {
-            post(line, *target);
+            link_->post(line, *target);
         }
         return target.has_value();
     };
@@ -264,7 +265,7 @@ void App::remoteInput(const std::string& pc, const std::string& line) {
             router().keyUp(code + 10000, t);
             routerHeld[pc].keys.erase(code);
         }
-        if (!relay(agentName(router().keys))) {
+        if (!relay(link_->agentName(router().keys))) {
             typeHere(pc, code, down);
         }
         break;
@@ -281,7 +282,7 @@ void App::remoteInput(const std::string& pc, const std::string& line) {
             routerHeld[pc].buttons.erase(number);
         }
         apply(router().button(number + 10, down));
-        if (!relay(agentName(router().mouse))) {
+        if (!relay(link_->agentName(router().mouse))) {
             clickHere(pc, number, down);
         }
         updateMoveRoute();
@@ -292,7 +293,7 @@ void App::remoteInput(const std::string& pc, const std::string& line) {
             !within(nums[1], -maxDelta, maxDelta)) {
             return;
         }
-        if (!relay(agentName(router().mouse))) {
+        if (!relay(link_->agentName(router().mouse))) {
             moveHere(nums[0], nums[1]);
         }
         break;
@@ -301,7 +302,7 @@ void App::remoteInput(const std::string& pc, const std::string& line) {
             !within(nums[1], -maxDelta, maxDelta)) {
             return;
         }
-        if (!relay(agentName(router().mouse))) {
+        if (!relay(link_->agentName(router().mouse))) {
             scrollHere(nums[0], nums[1]);
         }
         break;
@@ -415,7 +416,7 @@ void App::updateMoveRoute() {
     }
     MoveRoute r;
     r.pc = *source;
-    const std::optional<std::string> a = agentName(router().mouse);
+    const std::optional<std::string> a = link_->agentName(router().mouse);
     r.toLocal = !a;
     if (a && *a != *source) {
         r.agent = a;
@@ -444,8 +445,8 @@ bool App::fastMove(const std::string& pc, std::int64_t dx, std::int64_t dy) {
         }
         return true;
     }
-    if (r->agent && hub_) {
-        hub_->sendOnQueue(Wire::move(dx, dy), *r->agent);
+    if (r->agent && link_->hubMade()) {
+        link_->hub().sendOnQueue(Wire::move(dx, dy), *r->agent);
     }
     return true;
 }
@@ -461,8 +462,8 @@ void App::sourceLost(const std::string& pc) {
     }
     routerHeld.clear(); // the new state machine below holds nothing
     source.reset();
-    for (const std::string& other : connected) {
-        post(Wire::release, other);
+    for (const std::string& other : link_->connected()) {
+        link_->post(Wire::release, other);
     }
     sentKeys.clear(); // the release let go of them all
     sentButtons.clear();

@@ -1,23 +1,18 @@
-// The settings window: its model, the actions it asks for, and the new-secret restart.
+// The settings window: its model and the actions it asks for.
 #include "app/App.h"
 
 #include "app/DarkAlert.h"
 #include "app/Log.h"
 #include "gaze/camera/GazeEngine.h"
-#include "link/Hub.h"
 #include "link/LocalClipboard.h"
-#include "link/PCKeys.h"
-#include "link/SecretKeeper.h"
 #include "overlays/draw/JumpPreview.h"
 #include "platform/Paths.h"
 #include "ui/DarkPalette.h"
 #include "windows/SettingsModel.h"
 #include "windows/SettingsView.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QMetaObject>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -92,7 +87,7 @@ void App::setUpSettings() {
         refreshSettings();
     };
     s.onForget = [this](const std::string& id) {
-        whenKeys([this, id] { hub().forget(id); });
+        link_->forget(id);
         Layout copy = layout_;
         std::erase_if(copy.screens, [&](const Screen& screen) { return screen.computer == id; });
         setLayout(copy);
@@ -101,11 +96,11 @@ void App::setUpSettings() {
     s.onNewSecret = [this] {
         bool yes = confirmNewSecret ? confirmNewSecret() : askNewSecret();
         if (yes) {
-            newSecret();
+            link_->newSecret();
         }
     };
     s.onAddPC = [this] { addPCInGuide(); };
-    s.onIdentify = [this] { identify(); };
+    s.onIdentify = [this] { link_->identify(); };
     s.onReset = [this] { resetDefaults(); };
     s.onRecord = [this, closeWindow] {
         // Nothing to film without a camera: the window stays and says so.
@@ -164,7 +159,7 @@ void App::setUpSettings() {
 
 void App::refreshSettings() {
     SettingsModel& s = settings();
-    s.setComputers(SettingsModel::computersOf(layout_, connected));
+    s.setComputers(SettingsModel::computersOf(layout_, link_->connected()));
     std::vector<std::string> names;
     for (const Setups::Setup& setup : setups().list) {
         names.push_back(setup.name);
@@ -220,44 +215,6 @@ void App::openSettings() {
     settingsWindow_->show();
     settingsWindow_->raise();
     settingsWindow_->activateWindow();
-}
-
-void App::newSecret() {
-    hub(); // the secret and the keys live with the hub
-    if (!keysIn_) {
-        log("new secret: waiting for the stored keys");
-    }
-    whenKeys([this] {
-        hub_->forgetAll();
-        // Stored here and now: a callback from the hub could come after this run has ended.
-        secrets_->startOver([this](bool saved) {
-            if (!saved) {
-                log("new secret: the emptied keys couldn't be stored");
-                note("The new secret couldn't be saved. Try again.");
-                return;
-            }
-            restartWithNewSecret();
-        });
-    });
-}
-
-void App::restartWithNewSecret() {
-    hub_->stopListening();
-    // The old secret would live on in the successor.
-    const std::vector<std::string> args = commandLine_.withoutToken();
-    d.flush(); // the successor reads the file as it starts
-    std::optional<std::string> failure =
-        platform_.workspace ? platform_.workspace->startSuccessor(args)
-                            : std::optional<std::string>("nothing can start programs here");
-    if (failure) {
-        log("relaunch failed: " + *failure);
-        startHub();
-        note("Helmvantor couldn't restart. Quit it and open it again.");
-        return;
-    }
-    log("new secret: restarting");
-    QMetaObject::invokeMethod(
-        qApp, [this] { quit ? quit() : QCoreApplication::quit(); }, Qt::QueuedConnection);
 }
 
 } // namespace helm

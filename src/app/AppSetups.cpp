@@ -76,7 +76,7 @@ void App::checkSetup(const std::optional<std::set<std::string>>& localScreens) {
     Setups& all = setups();
     const std::set<std::string> here =
         localScreens ? *localScreens : Setups::Setup{"", layout_}.localScreens();
-    if (std::optional<std::string> name = all.better(here, connected)) {
+    if (std::optional<std::string> name = all.better(here, link_->connected())) {
         useSetup(*name, true);
         return;
     }

@@ -23,14 +23,14 @@ void App::refresh() {
     const std::string mouseLabel = name(r.mouse);
     const std::optional<Screen> keysScreen = screen(r.keys);
     auto onConnectedPC = [this](const std::optional<Screen>& s) {
-        return s && s->computer && connected.contains(*s->computer);
+        return s && s->computer && link_->connected().contains(*s->computer);
     };
     const bool remote = onConnectedPC(keysScreen) || onConnectedPC(screen(r.mouse));
     const std::string number = keysScreen ? format("%d", keysScreen->number) : "?";
     const std::optional<std::string> sentence = health();
     std::optional<std::string> offline;
     for (const Screen& s : layout_.screens) {
-        if (s.computer && !connected.contains(*s.computer)) {
+        if (s.computer && !link_->connected().contains(*s.computer)) {
             offline = s.computerName + " is offline";
             break;
         }
@@ -89,7 +89,7 @@ void App::refresh() {
     box.locked = locked;
     box.paused = !followEyes;
     box.held = followEyes && r.keys != r.gaze;
-    box.agents = static_cast<int>(connected.size());
+    box.agents = static_cast<int>(link_->connected().size());
     box.fps = gaze_ ? static_cast<int>(gaze_->processed.load()) : 0;
     box.problem = sentence;
     if (box != hud.state()) {

@@ -35,7 +35,7 @@ std::string statusLine(App& app) {
     Router& r = app.router();
     std::string agents;
     // The application's own set: asking the hub would wait behind whatever it is reading.
-    for (const std::string& name : app.connected) {
+    for (const std::string& name : app.link().connected()) {
         agents += (agents.empty() ? "" : ",") + name;
     }
     std::string held;
@@ -209,7 +209,7 @@ std::string TestPort::run(const std::string& line, App& app) {
         return statusLine(app);
     }
     if (cmd == "identify") {
-        app.identify();
+        app.link().identify();
         return statusLine(app);
     }
     if (cmd == "screens") {
@@ -238,10 +238,10 @@ std::string TestPort::run(const std::string& line, App& app) {
             return "?";
         }
         if (w[1] == "none") {
-            app.hub().setPairCode(std::nullopt);
+            app.link().hub().setPairCode(std::nullopt);
         } else if (w[1].size() == 6 && std::all_of(w[1].begin(), w[1].end(),
                                                    [](char c) { return c >= '0' && c <= '9'; })) {
-            app.hub().setPairCode(w[1]);
+            app.link().hub().setPairCode(w[1]);
         } else {
             return "?";
         }

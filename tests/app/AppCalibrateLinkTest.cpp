@@ -16,7 +16,7 @@ using CalLinkTest = test::CalFixture;
 
 TEST_F(CalLinkTest, APCReadsItsTargetsHoldAndTheEnd) {
     auto app = makeCal({"--test-port", "0", "--no-camera"});
-    app->postLine = nullptr; // the real road: Hub.post
+    app->link().postLine = nullptr; // the real road: Hub.post
     app->launch();
     auto agent = test::pairedAgent(*app, "pc-cal");
     ASSERT_TRUE(agent);

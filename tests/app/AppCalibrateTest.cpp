@@ -31,7 +31,7 @@ TEST_F(CalRunTest, WhichScreensAStartTakesAndWhatItLogs) {
         auto app = makeCal();
         app->setLayout(calDesk());
         if (c.pcOnline)
-            app->connected.insert("pc1");
+            app->link().connectedForTest().insert("pc1");
         app->cameraOn = c.cameraOn;
         const auto before = logged().size();
         app->startCalibration(c.only, c.warmUp, false);
@@ -61,7 +61,7 @@ TEST_F(CalRunTest, WhichScreensAStartTakesAndWhatItLogs) {
 TEST_F(CalRunTest, HoldReachesThePCRoughlyEveryTenthPercent) {
     auto app = makeCal();
     app->setLayout(calDesk());
-    app->connected.insert("pc1");
+    app->link().connectedForTest().insert("pc1");
     app->startCalibration(std::vector<std::string>{"pc1/3-3-3"}, false, false);
     ASSERT_TRUE(app->calibrator);
     EXPECT_EQ(pcLines, (std::vector<std::string>{"pc1 o 0 tl 3"}));
@@ -75,7 +75,7 @@ TEST_F(CalRunTest, HoldReachesThePCRoughlyEveryTenthPercent) {
 TEST_F(CalRunTest, CameraStepPromptsOnTheLowestDisplayAndDarkensTheRest) {
     auto app = makeCal();
     app->setLayout(calDesk());
-    app->connected.insert("pc1");
+    app->link().connectedForTest().insert("pc1");
     app->startCalibration(std::nullopt, true, false);
     // Screen 2 sits on display 0, though the layout lists screen 1 first.
     const auto& t = app->overlays.targets();
@@ -163,7 +163,7 @@ TEST_F(CalRunTest, AStoppedRunStoresNothingAndStartsNoCheck) {
     for (Screen& s : desk.screens)
         s.learned = true;
     app->setLayout(desk);
-    app->connected.insert("pc1");
+    app->link().connectedForTest().insert("pc1");
     app->startCalibration(std::nullopt, true, true);
     walk(*app, 60);
     ASSERT_TRUE(app->calibrator);

@@ -99,7 +99,7 @@ TEST_F(CheckTest, NeedsTwoLearnedReachableScreensAndNoRun) {
         l.screens[0].learned = c.learnFirst;
         app->setLayout(l);
         if (c.pcOnline)
-            app->connected.insert("pc1");
+            app->link().connectedForTest().insert("pc1");
         if (c.calibrating)
             app->startCalibration(std::nullopt, false, false);
         app->startCheck();

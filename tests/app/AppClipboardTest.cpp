@@ -78,8 +78,8 @@ struct AppClipboardTest : ::testing::Test, test::AppFixture {
         Layout l;
         l.screens = {screen("mac/a", 1), screen("pc1/x", 2, "pc1"), screen("pc2/y", 3, "pc2")};
         app->setLayout(l);
-        app->connected = {"pc1", "pc2"};
-        app->postLine = [this](const std::string& line, const std::string& pc) {
+        app->link().connectedForTest() = {"pc1", "pc2"};
+        app->link().postLine = [this](const std::string& line, const std::string& pc) {
             sent.push_back(pc + ": " + line);
         };
         app->postDataLine = [this](std::string line, const std::string& pc,
@@ -155,11 +155,11 @@ TEST_F(AppClipboardTest, FromOnePCToAnother) {
         SCOPED_TRACE(c.name);
         sent.clear();
         pb->setText("");
-        app->connected = {"pc1", "pc2"};
+        app->link().connectedForTest() = {"pc1", "pc2"};
         keys("pc1/x", "pc2/y");
         EXPECT_EQ(sent, (std::vector<std::string>{"pc1: r", "pc1: C"}));
         if (c.bGone)
-            app->connected = {"pc1"};
+            app->link().connectedForTest() = {"pc1"};
         sent.clear();
         arrive("pc1", Clip::text("t"));
         EXPECT_EQ(sent, c.lines);
@@ -379,7 +379,8 @@ TEST_F(AppClipboardHubTest, FocusPushesToAPCThatNeverReadsStopAtTheBound) {
         auto ctl = test::pairedAgent(*app, "pc1");
         ASSERT_TRUE(ctl);
         fake::FakeAgent data("pc1");
-        ASSERT_TRUE(data.connect(app->hub().listeningPort()) && data.login(ctl->secret, "data"));
+        ASSERT_TRUE(data.connect(app->link().hub().listeningPort()) &&
+                    data.login(ctl->secret, "data"));
         data.stopReading();
         Layout l;
         l.screens = {screen("mac/a", 1), screen("pc1/x", 2, "pc1")};
@@ -460,7 +461,8 @@ TEST_F(AppClipboardHubTest, ASlowPCGetsTheNewestClipWholeAndKeepsItsLink) {
         auto other = test::pairedAgent(*app, "pc2");
         ASSERT_TRUE(ctl && other);
         fake::FakeAgent data("pc1");
-        ASSERT_TRUE(data.connect(app->hub().listeningPort()) && data.login(ctl->secret, "data"));
+        ASSERT_TRUE(data.connect(app->link().hub().listeningPort()) &&
+                    data.login(ctl->secret, "data"));
         Layout l;
         l.screens = {screen("mac/a", 1), screen("pc1/x", 2, "pc1"), screen("pc2/y", 3, "pc2")};
         app->setLayout(l);

@@ -43,9 +43,9 @@ struct AppFocusTest : ::testing::Test, test::AppFixture {
         l.screens = {screen("mac/a", 1, 0), screen("mac/b", 2, 1), screen("pc1/x", 3, 0, "pc1"),
                      screen("pc2/y", 4, 1, "pc2")};
         app->setLayout(l);
-        app->connected = {"pc1"};
+        app->link().connectedForTest() = {"pc1"};
         app->capturing = true;
-        app->postLine = [this](const std::string& line, const std::string& pc) {
+        app->link().postLine = [this](const std::string& line, const std::string& pc) {
             posted.push_back(pc + ": " + line);
         };
         return app;
@@ -115,7 +115,7 @@ TEST_F(AppFocusTest, LeavingAScreenOfThisComputerRemembersWhereThePointerWas) {
 
 TEST_F(AppFocusTest, SimulationModeSendsTheWarpLineButNeverTouchesThePointer) {
     auto app = desk({"--no-camera", "--test-port"});
-    app->sendJump(); // the PC already holds the jump effect, as it would since it logged in
+    app->link().sendJump(); // the PC already holds the jump effect, as it would since it logged in
     posted.clear();
     app->apply({E::mouse("mac/a", "pc1/x"), E::keys("mac/a", "pc1/x")});
     app->apply({E::mouse("pc1/x", "mac/b")});
@@ -150,7 +150,7 @@ TEST_F(AppFocusTest, JumpToUnlocksWithItsEffectsAndRefusesAnUnconnectedPC) {
 
     // Locked on pc1 while looking at pc2: jumping to this computer's screen passes nothing to
     // pc2, neither a warp nor the clipboard.
-    app->connected = {"pc1", "pc2"};
+    app->link().connectedForTest() = {"pc1", "pc2"};
     app->apply(app->router().look("pc1/x", 2));
     app->router().toggleLock(2);
     app->router().look("pc2/y", 3);
@@ -159,7 +159,7 @@ TEST_F(AppFocusTest, JumpToUnlocksWithItsEffectsAndRefusesAnUnconnectedPC) {
     EXPECT_EQ("mac/a", app->router().keys);
     EXPECT_TRUE(std::none_of(posted.begin(), posted.end(),
                              [](const std::string& l) { return l.rfind("pc2:", 0) == 0; }));
-    app->connected = {"pc1"};
+    app->link().connectedForTest() = {"pc1"};
 
     app->jumpTo(9); // no such screen
     app->jumpTo(4);

@@ -97,7 +97,7 @@ TEST_F(AppGazeTest, LooksAtUnknownOrUnconnectedScreensLeaveFocusAlone) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         if (c.connected)
-            app->connected.insert("pc1");
+            app->link().connectedForTest().insert("pc1");
         const std::string refused = "look " + c.id + ": not connected, input stays";
         const int earlier = countLogged(refused);
         app->lookAt(c.id, 1.0, false);

@@ -34,7 +34,7 @@ template <class F> bool settle(F cond) {
 TEST_F(AppGuideTest, ThePairingCodeIsOfferedOnlyWhileTheConnectPageShows) {
     auto app = makeCal({"--test-port", "0", "--no-camera"});
     app->launch();
-    const std::uint16_t port = app->hub().listeningPort();
+    const std::uint16_t port = app->link().hub().listeningPort();
     ASSERT_NE(port, 0);
     struct Step {
         const char* name;
@@ -60,7 +60,7 @@ TEST_F(AppGuideTest, ThePairingCodeIsOfferedOnlyWhileTheConnectPageShows) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         s.act();
-        app->hub().names(); // the hub's queue has taken the code
+        app->link().hub().names(); // the hub's queue has taken the code
         fake::FakeAgent agent("pc-guide" + std::to_string(++n));
         ASSERT_TRUE(agent.connect(port));
         const std::string code = app->guide.code();
@@ -98,9 +98,9 @@ TEST_F(AppGuideTest, ACodePairsOnePCWhateverRoadOffersItAgain) {
         SCOPED_TRACE(road.name);
         auto app = makeCal({"--test-port", "0", "--no-camera"}); // pairings confirmed at once
         app->launch();
-        const std::uint16_t port = app->hub().listeningPort();
+        const std::uint16_t port = app->link().hub().listeningPort();
         app->addPCInGuide();
-        app->hub().names(); // the hub's queue has taken the code
+        app->link().hub().names(); // the hub's queue has taken the code
         const std::string used = app->guide.code();
         fake::FakeAgent first("pc-one");
         ASSERT_TRUE(first.connect(port));
@@ -108,7 +108,7 @@ TEST_F(AppGuideTest, ACodePairsOnePCWhateverRoadOffersItAgain) {
         ASSERT_TRUE(first.pairFinish(used));
         ASSERT_TRUE(settle([&] { return app->guide.code() != used && !app->guide.pairCheck(); }));
         road.after(*app);
-        app->hub().names();
+        app->link().hub().names();
         // The page offers its fresh code; the used one is a wrong code now.
         for (const std::string& code : {used, app->guide.code()}) {
             fake::FakeAgent next("pc-two");
@@ -141,7 +141,7 @@ TEST_F(AppGuideTest, TheGuidesStopHidesEveryScreenOfConnectedPCs) {
         test::deskScreen("b/1", 3, 0, 60, "pcB"),  test::deskScreen("a/2", 4, 1, 90, "pcA"),
         test::deskScreen("b/2", 5, 1, 120, "pcB"), test::deskScreen("c/1", 6, 0, 150, "pcC")};
     app->setLayout(desk);
-    app->connected = {"pcA", "pcB"};
+    app->link().connectedForTest() = {"pcA", "pcB"};
     app->setUpGuide();
     app->guide.onStopLook();
     const std::vector<std::string> hidden = {"pcA o 0 off 2", "pcB o 0 off 3", "pcA o 1 off 4",
@@ -159,7 +159,7 @@ TEST_F(AppGuideTest, ShowNumbersOnScreensInTheGuideAndTheSettingsShowsThem) {
         };
         app->launch();
         app->setLayout(test::calDesk());
-        app->connected = {"pc1"};
+        app->link().connectedForTest() = {"pc1"};
         app->settings().setTab("computers");
         app->guide.setStep(4); // the calibration page
         inSettings ? app->openSettings() : app->openGuide();

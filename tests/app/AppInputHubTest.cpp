@@ -34,7 +34,7 @@ struct AppInputHubTest : ::testing::Test, test::AppFixture {
         l.screens = {local, pc};
         app->setLayout(l);
         // Paired as a user would, the check code confirmed as soon as it is shown.
-        Hub& hub = app->hub();
+        Hub& hub = app->link().hub();
         hub.onConfirm = [&hub](const std::string&, const std::optional<std::string>& code) {
             if (code) {
                 hub.confirmPairing(true);
@@ -56,7 +56,7 @@ struct AppInputHubTest : ::testing::Test, test::AppFixture {
         ASSERT_TRUE(agent->login(paired->secret));
         ASSERT_EQ("D", agent->readSealed());
         app->watchInput(false);
-        app->connected = {"pc1"};
+        app->link().connectedForTest() = {"pc1"};
         app->lookAt("pc1/2-2-2", 0, true);
     }
     void TearDown() override {

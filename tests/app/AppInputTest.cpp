@@ -63,13 +63,13 @@ struct AppInputTest : ::testing::Test, test::AppFixture {
         l.screens = {screen("mac/1-1-1", 1, -20), screen("mac/2-2-2", 2, 20),
                      screen("pc1/3-3-3", 3, 60, "pc1")};
         app->setLayout(l);
-        app->postLine = [this](const std::string& line, const std::string& pc) {
+        app->link().postLine = [this](const std::string& line, const std::string& pc) {
             sent.push_back(pc + ": " + line);
         };
         app->watchInput(false);
     }
     void onPC() {
-        app->connected.insert("pc1");
+        app->link().connectedForTest().insert("pc1");
         app->lookAt("pc1/3-3-3", 0, true);
         ASSERT_EQ("pc1/3-3-3", app->router().keys);
         sent.clear(); // the move's own lines (the pointer's landing spot) are not input
@@ -227,7 +227,7 @@ TEST_F(AppInputTest, WhatThePCHoldsIsReleasedWhenCaptureEnds) {
 }
 
 TEST_F(AppInputTest, EdgeSwitchesOncePerPushAndNeverOnADrag) {
-    app->connected.insert("pc1");
+    app->link().connectedForTest().insert("pc1");
     app->lookAt("mac/2-2-2", 0, true);
     app->lastEdge = -1;
     EXPECT_TRUE(app->localInput(moved(3, Type::leftDragged, 1999)));

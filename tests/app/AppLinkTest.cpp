@@ -52,8 +52,8 @@ struct AppLinkTest : ::testing::Test, test::AppFixture {
         two.computer = "pc2";
         l.screens = {local, one, two};
         app->setLayout(l);
-        app->connected = {"pc1"};
-        app->postLine = [this](const std::string& line, const std::string& pc) {
+        app->link().connectedForTest() = {"pc1"};
+        app->link().postLine = [this](const std::string& line, const std::string& pc) {
             posted.push_back(pc + ": " + line);
         };
         app->later = [this](double, std::function<void()> fn) { pending.push_back(fn); };
@@ -68,34 +68,34 @@ TEST_F(AppLinkTest, OnlyConnectedPCsAreReached) {
         std::optional<std::string> pc;
     } cases[] = {{"mac/a", {}}, {"nowhere/1", {}}, {"pc2/y", {}}, {"pc1/x", "pc1"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(app->agentName(c.id), c.pc) << c.id;
+        EXPECT_EQ(app->link().agentName(c.id), c.pc) << c.id;
     }
 }
 
 TEST_F(AppLinkTest, TheJumpEffectGoesOutOncePerChange) {
     auto app = desk();
-    app->sendJump();
-    app->sendJump();
+    app->link().sendJump();
+    app->link().sendJump();
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].rfind("pc1: A ", 0), 0u);
-    app->connected.insert("pc2");
-    app->sentJump.clear(); // as a PC logging in does
-    app->sendJump();
+    app->link().connectedForTest().insert("pc2");
+    app->link().forgetSentJump(); // as a PC logging in does
+    app->link().sendJump();
     EXPECT_EQ(posted.size(), 3u);
 }
 
 TEST_F(AppLinkTest, IdentifyTakesTheNumbersOffWhereverConnectedThen) {
     auto app = desk();
-    app->identify();
+    app->link().identify();
     EXPECT_EQ(posted, std::vector<std::string>{"pc1: " + Wire::overlay(0, "id", 3)});
     EXPECT_TRUE(app->overlays.targets().at(0).visible);
-    app->identify(); // pressed again: the numbers stay 3 s from now
+    app->link().identify(); // pressed again: the numbers stay 3 s from now
     ASSERT_EQ(pending.size(), 2u);
     posted.clear();
     pending[0]();
     EXPECT_TRUE(posted.empty());
     EXPECT_TRUE(app->overlays.targets().at(0).visible);
-    app->connected = {"pc2"};
+    app->link().connectedForTest() = {"pc2"};
     pending[1]();
     EXPECT_EQ(posted, std::vector<std::string>{"pc2: " + Wire::overlay(1, "off", 4)});
     EXPECT_FALSE(app->overlays.targets().at(0).visible);
@@ -139,7 +139,7 @@ TEST_F(AppLinkTest, AFloodBesideARealPCLeavesEveryLineOfItsOwnInTheLog) {
         std::ofstream(dir.path().toStdString() + "/pivmor.log", std::ios::trunc);
         auto app = make({"--test-port", "0", "--no-camera"});
         app->launch();
-        const std::uint16_t port = app->hub().listeningPort();
+        const std::uint16_t port = app->link().hub().listeningPort();
         std::optional<std::string> floodSecret;
         if (c.flood == Flood::pairedDisplayLists) {
             floodSecret = test::pairedSecret(*app, "flood");
@@ -184,13 +184,13 @@ TEST_F(AppLinkTest, AFloodBesideARealPCLeavesEveryLineOfItsOwnInTheLog) {
         ASSERT_TRUE(pc1);
         pc1->sendSealed(displayLine({fullHd("1-2-3")}));
         EXPECT_TRUE(pump([&] { return app->screen("PC1/1-2-3").has_value(); }));
-        app->hub().setPairCode("123456");
+        app->link().hub().setPairCode("123456");
         fake::FakeAgent wrong("PC2");
         ASSERT_TRUE(wrong.connect(port));
         EXPECT_EQ(wrong.pairStart("654321"), "no wrong");
         EXPECT_TRUE(test::pairedAgent(*app, "PC2"));
         pc1->close();
-        EXPECT_TRUE(pump([&] { return !app->connected.contains("PC1"); }));
+        EXPECT_TRUE(pump([&] { return !app->link().connected().contains("PC1"); }));
 
         flood.request_stop();
         flood.join();
@@ -218,7 +218,7 @@ TEST_F(AppLinkTest, AKeyringThatNeverAnswersHoldsUpOnlyThePCs) {
     auto app = make({"--no-camera"}, std::move(p));
     app->launch(); // returns: the keys are read off the main thread
     EXPECT_FALSE(tray->drawn.empty());
-    EXPECT_EQ(0, app->hub().listeningPort()) << "no PC is let in before the keys are known";
+    EXPECT_EQ(0, app->link().hub().listeningPort()) << "no PC is let in before the keys are known";
     EXPECT_FALSE(keyring->stopped());
     app->terminate(); // as SIGTERM's quit does
     EXPECT_TRUE(keyring->stopped());

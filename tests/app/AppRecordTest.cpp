@@ -78,7 +78,7 @@ struct AppRecordTest : ::testing::Test, test::AppFixture {
         // beside this one may hold; it waits for keys that never come instead.
         static_cast<MemorySecretStore*>(p.secrets.get())->holdCalls = true;
         auto app = make(std::move(args), std::move(p));
-        app->postLine = [this](const std::string& line, const std::string& pc) {
+        app->link().postLine = [this](const std::string& line, const std::string& pc) {
             pcLines.push_back(pc + " " + line);
         };
         app->voice.makeSpeech = [s = speech] { return std::make_unique<test::RecordingSpeech>(s); };
@@ -211,7 +211,7 @@ TEST_F(AppRecordTest, EachPromptIsSpokenAndShownHereOrOnThePCAtItsTime) {
     Layout l = app->layout();
     l.screens.push_back(test::pcScreen("pc1/9-9-9", 2, "pc1"));
     app->setLayout(l);
-    app->connected = {"pc1"};
+    app->link().connectedForTest() = {"pc1"};
     // Each step as "time | sentences begun | targets shown here | lines to the PC".
     std::vector<std::string> steps;
     std::size_t heard = 0;

@@ -58,8 +58,8 @@ struct AppRemoteTest : ::testing::Test, test::AppFixture {
         Layout l;
         l.screens = {screen("mac/a", 1), screen("pc1/x", 3, "pc1"), screen("pc2/y", 4, "pc2")};
         app->setLayout(l);
-        app->connected = {"pc1", "pc2"};
-        app->postLine = [this](const std::string& line, const std::string& pc) {
+        app->link().connectedForTest() = {"pc1", "pc2"};
+        app->link().postLine = [this](const std::string& line, const std::string& pc) {
             posted.push_back(pc + ": " + line);
         };
         app->prefs.setAllowedPCs({"pc1"});
@@ -169,7 +169,7 @@ TEST_F(AppRemoteTest, EndOfCaptureLetsGoOfWhatThePCHolds) {
         {"quit", [](App& a) { a.terminate(); }, false},
         {"lost",
          [](App& a) {
-             a.connected.erase("pc1");
+             a.link().connectedForTest().erase("pc1");
              a.sourceLost("pc1");
          }},
     };
@@ -201,7 +201,7 @@ TEST_F(AppRemoteTest, LostSourceLetsGoAndSendsTheDeskHome) {
     pointer->attached = false;
     posted.clear();
     input->posted.clear();
-    app->connected.erase("pc1");
+    app->link().connectedForTest().erase("pc1");
     app->sourceLost("pc1");
     EXPECT_EQ(joined(input->posted), "key 56 0");
     EXPECT_EQ(joined(posted), "pc2: r");

@@ -91,11 +91,11 @@ TEST_F(AppSettingsTest, HealthAndOneWindow) {
 TEST_F(AppSettingsTest, NewSecretStartsASuccessorThenQuits) {
     auto app = launch({"--test-port", "0", "--token", "old-secret", "--no-camera"});
     app->launch();
-    ASSERT_TRUE(app->hub().ready);
+    ASSERT_TRUE(app->link().hub().ready);
     app->settings().onNewSecret();
     ASSERT_EQ(workspace->started.size(), 1u);
     EXPECT_EQ(workspace->started[0], (std::vector<std::string>{"--test-port", "0", "--no-camera"}));
-    EXPECT_FALSE(app->hub().ready) << "the ports are free for the successor";
+    EXPECT_FALSE(app->link().hub().ready) << "the ports are free for the successor";
     EXPECT_EQ(quits, 0) << "the quit is posted, not run inside the click";
     QCoreApplication::processEvents();
     EXPECT_EQ(quits, 1);
@@ -107,7 +107,7 @@ TEST_F(AppSettingsTest, AFailedStartKeepsThisRunListening) {
     workspace->failure = "no such file";
     app->settings().onNewSecret();
     EXPECT_TRUE(wasLogged("relaunch failed: no such file"));
-    EXPECT_TRUE(app->hub().ready);
+    EXPECT_TRUE(app->link().hub().ready);
     QCoreApplication::processEvents();
     EXPECT_EQ(quits, 0);
 }
@@ -115,7 +115,7 @@ TEST_F(AppSettingsTest, AFailedStartKeepsThisRunListening) {
 TEST_F(AppSettingsTest, UnsavedKeysStartNothing) {
     auto app = launch({"--no-camera"}); // the real secret path, over the in-memory store
     secrets->failWrites = true;         // before the store is used off the main thread
-    app->newSecret(); // not launched: a launched hub here would take the real port
+    app->link().newSecret(); // not launched: a launched hub here would take the real port
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return wasLogged("new secret: the emptied keys couldn't be stored");
     })) << ::testing::PrintToString(logged());
@@ -200,7 +200,7 @@ TEST_F(AppSettingsTest, CancellingChangesNothing) {
     app->confirmNewSecret = [] { return false; };
     app->settings().onNewSecret();
     EXPECT_TRUE(workspace->started.empty());
-    EXPECT_TRUE(app->hub().ready);
+    EXPECT_TRUE(app->link().hub().ready);
 }
 
 } // namespace

@@ -69,7 +69,7 @@ TEST_F(AppSetupsTest, APcComingOnlineSwitchesToTheSetupHoldingIt) {
     auto app = start({display("A", 0)});
     app->checkSetup();
     EXPECT_EQ("Home", app->setups().active) << "nobody online: the active setup stays";
-    app->connected = {"pc"};
+    app->link().connectedForTest() = {"pc"};
     app->checkSetup();
     EXPECT_EQ("Work", app->setups().active);
     EXPECT_EQ(work, app->layout());

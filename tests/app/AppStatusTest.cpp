@@ -34,7 +34,7 @@ struct AppStatusTest : ::testing::Test, test::AppFixture {
         l.screens = {screen("mac/a", 1), screen("pc1/x", 2, "pc1")};
         l.screens.insert(l.screens.end(), more.begin(), more.end());
         app->setLayout(l);
-        app->connected = {"pc1"};
+        app->link().connectedForTest() = {"pc1"};
         return app;
     }
 };
@@ -82,7 +82,7 @@ TEST_F(AppStatusTest, TitleDetailSymbolAndTint) {
             app->router().keys = app->router().mouse = "gone/z";
         }
         if (has("problem")) {
-            app->problem = "No network.";
+            app->link().problemForTest() = "No network.";
         }
         if (has("lock")) {
             app->router().toggleLock(0);
@@ -97,8 +97,9 @@ TEST_F(AppStatusTest, TitleDetailSymbolAndTint) {
         EXPECT_EQ(c.symbol, item->shown()->symbol) << c.set;
         EXPECT_EQ(c.tint, item->shown()->tint) << c.set;
         EXPECT_EQ(c.number, item->shown()->title) << c.set;
-        EXPECT_EQ(app->problem.value_or("Keys and mouse on " + app->name(app->router().keys)),
-                  item->shown()->tooltip)
+        EXPECT_EQ(
+            app->link().problem().value_or("Keys and mouse on " + app->name(app->router().keys)),
+            item->shown()->tooltip)
             << c.set;
     }
 }

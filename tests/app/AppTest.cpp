@@ -118,7 +118,7 @@ TEST_F(AppTest, MenuActionsRunTheirBoxAndToleratePlainItems) {
 TEST_F(AppTest, TheTailscaleFlagRestartsTheHubOnlyWhenItChanges) {
     auto app = make({"--test-port", "0"});
     app->applyPrefs(); // no hub yet: nothing to restart
-    app->hub();
+    app->link().hub();
     app->prefs.onChange = [&] { app->applyPrefs(); };
     app->prefs.setTailscaleOnly(false); // unchanged
     auto count = [&] {
@@ -129,7 +129,7 @@ TEST_F(AppTest, TheTailscaleFlagRestartsTheHubOnlyWhenItChanges) {
     };
     EXPECT_EQ(0, count());
     app->prefs.setTailscaleOnly(true);
-    EXPECT_TRUE(app->hub().tailscaleOnly);
+    EXPECT_TRUE(app->link().hub().tailscaleOnly);
     EXPECT_EQ(1, count());
     auto lines = logged();
     EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "tailscale only = true"));
@@ -144,8 +144,9 @@ TEST_F(AppTest, HealthSentences) {
     EXPECT_EQ("Too dark to see you", app->health());
     app->brightness = 0.5;
     EXPECT_EQ("Can't see you", app->health());
-    app->problem = "Helmvantor can't use the network. Quit other copies of Helmvantor.";
-    EXPECT_EQ(app->problem, app->health());
+    app->link().problemForTest() =
+        "Helmvantor can't use the network. Quit other copies of Helmvantor.";
+    EXPECT_EQ(app->link().problem(), app->health());
 }
 
 TEST_F(AppTest, AHubThatCannotListenIsTheProblemUntilItListens) {
@@ -157,7 +158,7 @@ TEST_F(AppTest, AHubThatCannotListenIsTheProblemUntilItListens) {
     EXPECT_EQ("Helmvantor can't use the network. Quit other copies of Helmvantor.", app->health());
     EXPECT_EQ("hub: The bound address is already in use", logged().at(2));
     other.close();
-    app->hub().restart();
+    app->link().hub().restart();
     QElapsedTimer clock;
     clock.start();
     while (app->health() && clock.elapsed() < 3000) {
@@ -213,7 +214,7 @@ TEST_F(AppTest, ASaveThatFailsIsToldInANote) {
              Platform p = simPlatform();
              static_cast<MemorySecretStore*>(p.secrets.get())->failWrites = true;
              auto app = make({"--no-camera"}, std::move(p)); // the real secret path
-             app->hub(); // reads the keys, and stores them as none were there
+             app->link().hub(); // reads the keys, and stores them as none were there
              return app;
          },
          "Couldn't save the PC keys. The log says why."},

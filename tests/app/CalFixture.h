@@ -71,7 +71,7 @@ struct CalFixture : ::testing::Test, AppFixture {
             timerSecs.push_back(secs);
             timers.push_back(std::move(fn));
         };
-        app->postLine = [this](const std::string& line, const std::string& pc) {
+        app->link().postLine = [this](const std::string& line, const std::string& pc) {
             pcLines.push_back(pc + " " + line);
         };
         app->voice.makeSpeech = [s = speech] { return std::make_unique<RecordingSpeech>(s); };

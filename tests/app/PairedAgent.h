@@ -19,12 +19,12 @@ inline std::optional<std::string> pairedSecret(App& app, const std::string& name
     static int pairings = 0;
     char code[16];
     std::snprintf(code, sizeof code, "%06d", 200000 + pairings++);
-    app.hub().setPairCode(code);
-    app.hub().names();
+    app.link().hub().setPairCode(code);
+    app.link().hub().names();
     fake::FakeAgent pairer(name);
-    if (!pairer.connect(app.hub().listeningPort()) || pairer.pairStart(code) != "confirm")
+    if (!pairer.connect(app.link().hub().listeningPort()) || pairer.pairStart(code) != "confirm")
         return std::nullopt;
-    app.hub().confirmPairing(true);
+    app.link().hub().confirmPairing(true);
     auto paired = pairer.pairFinish(code);
     return paired ? std::optional(paired->secret) : std::nullopt;
 }
@@ -32,13 +32,13 @@ inline std::optional<std::string> pairedSecret(App& app, const std::string& name
 inline std::unique_ptr<fake::FakeAgent> pairedAgent(App& app, const std::string& name) {
     auto secret = pairedSecret(app, name);
     auto pc = std::make_unique<fake::FakeAgent>(name);
-    if (!secret || !pc->connect(app.hub().listeningPort()) || !pc->login(*secret))
+    if (!secret || !pc->connect(app.link().hub().listeningPort()) || !pc->login(*secret))
         return nullptr;
     QElapsedTimer clock;
     clock.start();
-    while (app.connected.count(name) == 0 && clock.elapsed() < 5000)
+    while (app.link().connected().count(name) == 0 && clock.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return app.connected.count(name) ? std::move(pc) : nullptr;
+    return app.link().connected().count(name) ? std::move(pc) : nullptr;
 }
 
 } // namespace helm::test

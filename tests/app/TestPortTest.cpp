@@ -235,11 +235,12 @@ TEST_F(TestPortTest, StatusShowsTheRouterAndTheHealthSentence) {
     app->router().keyDown(36, 0);
     app->router().keyDown(4, 0);
     app->picker.current = "mac/1-2-3";
-    app->problem = "Helmvantor can't use the network. Quit other copies of Helmvantor.";
+    app->link().problemForTest() =
+        "Helmvantor can't use the network. Quit other copies of Helmvantor.";
     send("status\nhealth\n");
     auto got = replies(2);
     ASSERT_EQ(2u, got.size());
     EXPECT_EQ(0u, got[0].rfind("gaze=mac/1-2-3 keys=mac/0 ", 0)) << got[0];
     EXPECT_NE(std::string::npos, got[0].find(" held=[4, 36] sinceKey=")) << got[0];
-    EXPECT_EQ("health " + *app->problem, got[1]);
+    EXPECT_EQ("health " + *app->link().problem(), got[1]);
 }

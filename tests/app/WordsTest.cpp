@@ -86,8 +86,8 @@ struct WordsTest : ::testing::Test, test::AppFixture {
         l.screens = {test::pcScreen("mac/a", 1), test::pcScreen("pc1/x", 2, "pc1"),
                      test::pcScreen("pc2/y", 3, "pc2")};
         app->setLayout(l);
-        app->connected = {"pc1"};
-        app->postLine = [](const std::string&, const std::string&) {};
+        app->link().connectedForTest() = {"pc1"};
+        app->link().postLine = [](const std::string&, const std::string&) {};
         QObject::connect(&app->hud, &HUDModel::changed, [this] {
             if (app->hud.note()) {
                 notes.push_back(*app->hud.note());
@@ -167,7 +167,7 @@ TEST_F(WordsTest, GuidePagesInEveryState) {
 TEST_F(WordsTest, EverySettingsTabTheScreensWindowAndTheStatusPanel) {
     SettingsModel s(app->prefs); // no autostart: the refusal's sentence shows
     s.setStartAtLogin(true);
-    s.setComputers(SettingsModel::computersOf(app->layout(), app->connected));
+    s.setComputers(SettingsModel::computersOf(app->layout(), app->link().connected()));
     ASSERT_TRUE(s.loginMessage());
     s.setCheckResult("Helmvantor picked the right screen 94% of the time.");
     s.jumps = Jumps::load()->recipes;

@@ -59,8 +59,8 @@ struct AppX11Test : ::testing::Test, test::AppFixture {
         Layout l;
         l.screens = {local, pc};
         app->setLayout(l);
-        app->connected = {"pc1"};
-        app->postLine = [](const std::string&, const std::string&) {};
+        app->link().connectedForTest() = {"pc1"};
+        app->link().postLine = [](const std::string&, const std::string&) {};
         app->prefs.setAllowedPCs({"pc1"});
         return app;
     }
@@ -95,7 +95,7 @@ struct AppX11Test : ::testing::Test, test::AppFixture {
     // The desk watching this computer's input, with focus here or on pc1, whose lines it keeps.
     std::unique_ptr<App> watching(bool onPC) {
         auto app = desk();
-        app->postLine = [this](const std::string& line, const std::string&) {
+        app->link().postLine = [this](const std::string& line, const std::string&) {
             sent.push_back(line);
         };
         app->watchInput(false);
@@ -306,7 +306,9 @@ TEST_F(AppX11Test, AQuickLookBackKeepsThePictureAnotherProgramHoldsOnTheClipboar
     // pc1 keeps the last clip it was sent and answers an ask with it.
     std::string onPC = Wire::setClip(Clip::text("pc1's old clipboard"));
     std::vector<std::string> lines;
-    app->postLine = [&](const std::string& line, const std::string&) { lines.push_back(line); };
+    app->link().postLine = [&](const std::string& line, const std::string&) {
+        lines.push_back(line);
+    };
     app->postDataLine = [&](std::string line, const std::string&, std::function<void(bool)> done) {
         lines.push_back(line.substr(0, 2)); // "C", or a clip line's kind
         if (line == Wire::askClip) {
@@ -350,7 +352,9 @@ TEST_F(AppX11Test, AClipboardThatNeverFinishesHoldsUpNeitherTheHandOverNorTheQui
         });
         auto app = desk(std::move(p));
         std::vector<std::string> lines;
-        app->postLine = [&](const std::string& line, const std::string&) { lines.push_back(line); };
+        app->link().postLine = [&](const std::string& line, const std::string&) {
+            lines.push_back(line);
+        };
         app->postDataLine = [&](std::string line, const std::string&, std::function<void(bool)>) {
             lines.push_back(line);
         };

@@ -1,0 +1,364 @@
+#include "app/PcLink.h"
+
+#include "app/CommandLine.h"
+#include "app/DefaultsKeyValues.h"
+#include "app/HostName.h"
+#include "app/HubLog.h"
+#include "app/Log.h"
+#include "desk/Defaults.h"
+#include "desk/Prefs.h"
+#include "link/Decimal.h"
+#include "link/Hub.h"
+#include "link/SecretKeeper.h"
+#include "link/Wire.h"
+#include "overlays/panels/LocalOverlays.h"
+#include "platform/Platform.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QTimer>
+#include <cstdlib>
+#include <system_error>
+#include <tuple>
+#include <utility>
+
+namespace helm {
+
+namespace {
+
+// A port from the environment, for end-to-end tests that run side by side; read in simulation
+// mode only, so users never meet it.
+std::uint16_t portFromEnvironment(const char* name, std::uint16_t fallback) {
+    const char* text = std::getenv(name);
+    if (text == nullptr) {
+        return fallback;
+    }
+    if (std::optional<std::uint16_t> port = parsePort(text)) {
+        return *port;
+    }
+    log(std::string(name) + " ignored: not a port");
+    return fallback;
+}
+
+// A stall time from the environment, for end-to-end tests of a PC that stops reading; read in
+// simulation mode only.
+std::chrono::milliseconds millisecondsFromEnvironment(const char* name,
+                                                      std::chrono::milliseconds fallback) {
+    const char* text = std::getenv(name);
+    if (text == nullptr) {
+        return fallback;
+    }
+    if (std::optional<std::int64_t> ms = parseDecimal(text); ms && *ms > 0) {
+        return std::chrono::milliseconds(*ms);
+    }
+    log(std::string(name) + " ignored: not a number of milliseconds");
+    return fallback;
+}
+
+const std::string deafProblem =
+    "Helmvantor can't use the network. Quit other copies of Helmvantor.";
+const std::string tailscaleProblem =
+    "Tailscale isn't running, so Helmvantor can't listen only on it. Start Tailscale or turn the "
+    "setting off.";
+
+} // namespace
+
+PcLink::PcLink(Defaults& d, Prefs& prefs, Platform& platform, LocalOverlays& overlays,
+               const CommandLine& commandLine, Hooks hooks)
+    : d_(d), prefs_(prefs), platform_(platform), overlays_(overlays), commandLine_(commandLine),
+      simOnly_(commandLine.simOnly()), hooks_(std::move(hooks)) {}
+
+PcLink::~PcLink() = default;
+
+Hub& PcLink::hub() {
+    if (hub_) {
+        return *hub_;
+    }
+    // Every PC of every desk, so a PC whose setup is not in use still gets its key.
+    std::set<std::string> pcs;
+    auto collect = [&pcs](const Layout& layout) {
+        for (const Screen& s : layout.screens) {
+            if (s.computer) {
+                pcs.insert(*s.computer);
+            }
+        }
+    };
+    for (const Setups::Setup& setup : hooks_.setups().list) {
+        collect(setup.layout);
+    }
+    collect(hooks_.layout());
+    secretDefaults_ = std::make_unique<DefaultsKeyValues>(d_);
+    secrets_ = std::make_unique<SecretKeeper>(*platform_.secrets, *secretDefaults_,
+                                              Secret::Options{simOnly_, commandLine_.token()},
+                                              [](const std::string& line) { log(line); });
+    secrets_->onProblem = [this](const std::string& sentence) { hooks_.note(sentence); };
+    Hub::Options options;
+    options.addresses = platform_.addresses.get();
+    options.budget = hooks_.budget();
+    if (simOnly_) {
+        options.port = portFromEnvironment("HELMVANTOR_HUB_PORT", Hub::port);
+        options.discoveryPort =
+            portFromEnvironment("HELMVANTOR_DISCOVERY_PORT", Hub::discoveryPort);
+        options.stall = millisecondsFromEnvironment("HELMVANTOR_HUB_STALL_MS", options.stall);
+    }
+    hub_ =
+        std::make_unique<Hub>(PCKeys(), hostName(listedNameFallback), secrets_->hubId(), options);
+    secrets_->loadKeys(std::vector<std::string>(pcs.begin(), pcs.end()),
+                       [this](PCKeys keys) { keysArrived(std::move(keys)); });
+    return *hub_;
+}
+
+void PcLink::keysArrived(PCKeys keys) {
+    hub_->setKeys(std::move(keys));
+    keysIn_ = true;
+    for (auto& fn : std::exchange(afterKeys_, {})) {
+        fn();
+    }
+    if (startAsked_) {
+        startHub();
+    }
+    hooks_.keysIn(); // the Computers page says where the keys are kept
+}
+
+void PcLink::whenKeys(std::function<void()> fn) {
+    hub();
+    if (keysIn_) {
+        fn();
+    } else {
+        afterKeys_.push_back(std::move(fn));
+    }
+}
+
+void PcLink::forget(const std::string& pc) {
+    whenKeys([this, pc] { hub().forget(pc); });
+}
+
+std::optional<std::string> PcLink::agentName(const std::string& id) const {
+    std::optional<Screen> s = hooks_.screen(id);
+    if (!s || !s->computer || !connected_.contains(*s->computer)) {
+        return std::nullopt;
+    }
+    return s->computer;
+}
+
+void PcLink::post(const std::string& line, const std::string& pc) {
+    if (postLine) {
+        postLine(line, pc);
+    } else {
+        hub().post(line, pc);
+    }
+}
+
+void PcLink::sendJump() {
+    std::optional<json::Json> recipe;
+    if (std::optional<JumpRecipe> j = hooks_.jump()) {
+        try {
+            recipe = j->colored(prefs_.jumpColor()).toJson();
+        } catch (const std::exception&) {
+            recipe.reset(); // a recipe that will not encode goes out as none
+        }
+    }
+    const std::string line = Wire::animation(recipe);
+    if (line == sentJump_) {
+        return;
+    }
+    sentJump_ = line;
+    for (const std::string& pc : connected_) {
+        post(line, pc);
+    }
+}
+
+void PcLink::identify() {
+    for (const Screen& s : hooks_.layout().screens) {
+        if (s.local()) {
+            overlays_.show(s.display, s.number, s.name, LocalOverlays::Mode::number());
+        } else if (s.computer && connected_.contains(*s.computer)) {
+            post(Wire::overlay(s.display, "id", s.number), *s.computer);
+        }
+    }
+    hooks_.after(3.0, [this, alive = std::weak_ptr<int>(alive_), round = ++identifyRound_] {
+        if (alive.expired() || round != identifyRound_) {
+            return;
+        }
+        overlays_.hideAll();
+        for (const Screen& s : hooks_.layout().screens) {
+            if (s.computer && connected_.contains(*s.computer)) {
+                post(Wire::overlay(s.display, "off", s.number), *s.computer);
+            }
+        }
+    });
+}
+
+void PcLink::wire(const std::function<void(Hub&)>& others) {
+    Hub& h = hub();
+    hubLog_ = std::make_shared<HubLog>([](const std::string& line) { log(line); });
+    h.log = [hubLog = hubLog_](const std::string& line) { (*hubLog)(LogSource::hub, "", line); };
+    h.logFrom = [hubLog = hubLog_](LogSource from, const std::string& pc, const std::string& line) {
+        (*hubLog)(from, pc, line);
+    };
+    h.onKeys = [this](const PCKeys& keys) { secrets_->saveKeys(keys); };
+    h.keepKeys = [this](const PCKeys& keys, std::function<void(bool)> stored) {
+        secrets_->saveKeys(keys, std::move(stored));
+    };
+    h.tailscaleOnly = prefs_.tailscaleOnly();
+    h.onProblem = [this](const std::string& sentence) { hooks_.note(sentence); };
+    h.onListening = [this] {
+        if (problem_ == deafProblem || problem_ == tailscaleProblem) {
+            problem_.reset(); // a later start or restart is listening
+            hooks_.refresh();
+        }
+    };
+    others(h);
+    // The hub tells the main thread who is linked, so nothing here ever waits for its queue;
+    // the rest of the program hears of it with the set already taken.
+    h.onChange = [this, then = std::move(h.onChange)] {
+        connected_ = hub().linked();
+        if (then) {
+            then();
+        }
+    };
+    h.onLost = [this, then = std::move(h.onLost)](const std::string& pc) {
+        connected_ = hub().linked();
+        if (then) {
+            then(pc);
+        }
+    };
+    // Whatever a PC's line makes this program log goes through that PC's repeat filter, so a
+    // paired PC cannot empty the log with a flood of valid lines either, nor hide another's.
+    auto fromPC = [hubLog = hubLog_](auto callback) {
+        return [hubLog, callback](auto&&... args) {
+            std::string pc;
+            if constexpr (sizeof...(args) > 0) {
+                pc = std::get<0>(std::forward_as_tuple(args...)); // every callback's first: the PC
+            }
+            LogRoute through(
+                [&hubLog, &pc](const std::string& line) { (*hubLog)(LogSource::pc, pc, line); });
+            callback(std::forward<decltype(args)>(args)...);
+        };
+    };
+    h.onConfirm = fromPC(std::move(h.onConfirm));
+    h.onPaired = fromPC(std::move(h.onPaired));
+    h.onPairLeft = fromPC(std::move(h.onPairLeft));
+    h.onEdge = fromPC(std::move(h.onEdge));
+    h.onActivity = fromPC(std::move(h.onActivity));
+    h.onRemoteInput = fromPC(std::move(h.onRemoteInput));
+    h.onCapOff = fromPC(std::move(h.onCapOff));
+    h.onChange = fromPC(std::move(h.onChange));
+    h.onDisplays = fromPC(std::move(h.onDisplays));
+    h.onLost = fromPC(std::move(h.onLost));
+    h.onClip = fromPC(std::move(h.onClip));
+}
+
+void PcLink::startHub() {
+    if (!keysIn_) {
+        // No PC can be let in, or paired, before the hub knows the keys it has.
+        startAsked_ = true;
+        hub();
+        return;
+    }
+    if (hubRetriesLeft_ < 0) {
+        // A run started by the one before it may find the ports still held for a moment.
+        hubRetriesLeft_ = qEnvironmentVariableIsSet("HELMVANTOR_RELAUNCHED") ? 20 : 0;
+        qunsetenv("HELMVANTOR_RELAUNCHED");
+    }
+    try {
+        hub().start();
+    } catch (const std::system_error& e) {
+        log(std::string("hub: ") + e.what());
+        problem_ = prefs_.tailscaleOnly() ? tailscaleProblem : deafProblem;
+    } catch (const std::exception& e) {
+        if (hubRetriesLeft_ > 0) {
+            --hubRetriesLeft_;
+            QTimer::singleShot(250, [this, alive = std::weak_ptr<int>(alive_)] {
+                if (!alive.expired()) {
+                    startHub();
+                }
+            });
+            return;
+        }
+        log(std::string("hub: ") + e.what());
+        // Listening only on Tailscale fails when it has no address here; quitting other
+        // copies would not help then.
+        problem_ = prefs_.tailscaleOnly() ? tailscaleProblem : deafProblem;
+    }
+}
+
+void PcLink::applyTailscaleOnly() {
+    // Before launch has created the hub there is nothing to restart: it takes the flag when
+    // it is wired up. A hub still waiting for its keys listens with the flag once they are in.
+    if (hub_ && hub_->tailscaleOnly != prefs_.tailscaleOnly()) {
+        hub_->tailscaleOnly = prefs_.tailscaleOnly();
+        if (keysIn_) {
+            hub_->restart();
+        }
+        log(std::string("tailscale only = ") + (prefs_.tailscaleOnly() ? "true" : "false"));
+    }
+}
+
+void PcLink::newSecret() {
+    hub(); // the secret and the keys live with the hub
+    if (!keysIn_) {
+        log("new secret: waiting for the stored keys");
+    }
+    whenKeys([this] {
+        hub_->forgetAll();
+        // Stored here and now: a callback from the hub could come after this run has ended.
+        secrets_->startOver([this](bool saved) {
+            if (!saved) {
+                log("new secret: the emptied keys couldn't be stored");
+                hooks_.note("The new secret couldn't be saved. Try again.");
+                return;
+            }
+            restartWithNewSecret();
+        });
+    });
+}
+
+void PcLink::restartWithNewSecret() {
+    hub_->stopListening();
+    // The old secret would live on in the successor.
+    const std::vector<std::string> args = commandLine_.withoutToken();
+    d_.flush(); // the successor reads the file as it starts
+    std::optional<std::string> failure =
+        platform_.workspace ? platform_.workspace->startSuccessor(args)
+                            : std::optional<std::string>("nothing can start programs here");
+    if (failure) {
+        log("relaunch failed: " + *failure);
+        startHub();
+        hooks_.note("Helmvantor couldn't restart. Quit it and open it again.");
+        return;
+    }
+    log("new secret: restarting");
+    QMetaObject::invokeMethod(
+        qApp, [quit = hooks_.quit] { quit(); }, Qt::QueuedConnection);
+}
+
+void PcLink::flushLog() {
+    if (hubLog_) {
+        hubLog_->flush();
+    }
+}
+
+void PcLink::finishLog() {
+    if (hubLog_) {
+        hubLog_->finish(); // what it still counts would be lost with us
+    }
+}
+
+void PcLink::finish() {
+    // Every PC lets go of whatever it still holds for us before we are gone; the lines must
+    // leave before the process does, but a PC that does not read may not hold up the quit.
+    if (hub_) {
+        for (const std::string& name : hub_->names()) {
+            hub_->send(Wire::release, name);
+        }
+        hub_->finish(std::chrono::seconds(1));
+    }
+    // Keys a PC's pairing or a forget just changed get a moment to reach the keyring; one that
+    // never answers is not waited for. Before the keys are in nothing can have changed them.
+    if (secrets_) {
+        secrets_->finish(keysIn_ ? std::chrono::seconds(1) : std::chrono::seconds(0));
+    }
+}
+
+} // namespace helm
