@@ -72,10 +72,10 @@ Hub& App::hub() {
             }
         }
     };
-    for (const Setups::Setup& setup : setups().list) {
+    for (const Setups::Setup& setup : desk_->setups().list) {
         collect(setup.layout);
     }
-    collect(layout_);
+    collect(desk_->layout());
     secretDefaults_ = std::make_unique<DefaultsKeyValues>(d);
     secrets_ = std::make_unique<SecretKeeper>(*platform_.secrets, *secretDefaults_,
                                               Secret::Options{simOnly_, commandLine_.token()},
@@ -119,7 +119,7 @@ void App::whenKeys(std::function<void()> fn) {
 }
 
 std::optional<std::string> App::agentName(const std::string& id) const {
-    std::optional<Screen> s = screen(id);
+    std::optional<Screen> s = desk_->screen(id);
     if (!s || !s->computer || !connected.contains(*s->computer)) {
         return std::nullopt;
     }
@@ -146,7 +146,7 @@ void App::sendJump() {
 }
 
 void App::identify() {
-    for (const Screen& s : layout_.screens) {
+    for (const Screen& s : desk_->layout().screens) {
         if (s.local()) {
             overlays.show(s.display, s.number, s.name, LocalOverlays::Mode::number());
         } else if (s.computer && connected.contains(*s.computer)) {
@@ -158,7 +158,7 @@ void App::identify() {
             return;
         }
         overlays.hideAll();
-        for (const Screen& s : layout_.screens) {
+        for (const Screen& s : desk_->layout().screens) {
             if (s.computer && connected.contains(*s.computer)) {
                 post(Wire::overlay(s.display, "off", s.number), *s.computer);
             }
@@ -187,7 +187,7 @@ void App::wireHub() {
         if (!prefs.edgeBackup()) {
             return;
         }
-        std::optional<Screen> s = screen(router().mouse);
+        std::optional<Screen> s = desk_->screen(router().mouse);
         if (s && s->computer == pc) {
             edgeSwitch(*s, right);
         }
@@ -210,27 +210,27 @@ void App::wireHub() {
     // The hub tells the main thread who is linked, so nothing here ever waits for its queue.
     h.onChange = [this] {
         connected = hub().linked();
-        DeskModel& model = desk();
+        DeskModel& model = desk_->model();
         model.agents.assign(connected.begin(), connected.end());
         model.changed();
-        checkSetup();
+        desk_->checkSetup();
         sentJump.clear(); // a PC that just logged in has no recipe yet
         sendJump();
         updateGrabs();
         refresh();
     };
     h.onDisplays = [this](const std::string& pc, const std::vector<DisplayInfo>& displays) {
-        Layout merged = layout_;
+        Layout merged = desk_->layout();
         for (const std::string& line : merged.sync(pc, shownPCName(pc), displays)) {
             log(line);
         }
-        setLayout(std::move(merged));
+        desk_->setLayout(std::move(merged));
         log(pc + " has " + std::to_string(displays.size()) + " monitor(s)");
     };
     h.onLost = [this](const std::string& pc) {
         connected = hub().linked();
         sourceLost(pc);
-        for (const Screen& s : std::vector<Screen>(layout_.screens)) {
+        for (const Screen& s : std::vector<Screen>(desk_->layout().screens)) {
             if (!s.computer || connected.contains(*s.computer)) {
                 continue;
             }

@@ -22,10 +22,10 @@ void App::applyPrefs() {
         log(std::string("tailscale only = ") + (prefs.tailscaleOnly() ? "true" : "false"));
     }
 
-    if (layout_.cal && layout_.mix != prefs.eyeMix()) {
-        Layout refitted = layout_;
+    if (desk_->layout().cal && desk_->layout().mix != prefs.eyeMix()) {
+        Layout refitted = desk_->layout();
         helm::apply(*refitted.cal, refitted, prefs.eyeMix());
-        setLayout(std::move(refitted));
+        desk_->setLayout(std::move(refitted));
         log("head/eyes mix " + shortest(prefs.eyeMix()));
     }
 
