@@ -107,14 +107,14 @@ void drag(benchmark::State& state, const char* folder, bool live) {
     CountedFile& counted = *file;
     helm::Defaults defaults(std::move(file), nullptr);
     helm::App app(helm::CommandLine({"helmvantor"}), defaults, helm::simPlatform());
-    app.setLayout(calibratedDesk());
-    app.setups().list.push_back({"Work", calibratedDesk()});
-    app.setups().list.push_back({"Setup 3", calibratedDesk()});
-    app.saveSetups();
+    app.deskKeeper().setLayout(calibratedDesk());
+    app.deskKeeper().setups().list.push_back({"Work", calibratedDesk()});
+    app.deskKeeper().setups().list.push_back({"Setup 3", calibratedDesk()});
+    app.deskKeeper().saveSetups();
     if (!live) {
-        app.desk().onDragging = nullptr;
+        app.deskKeeper().model().onDragging = nullptr;
     }
-    helm::ScreenMap map(app.desk(), true);
+    helm::ScreenMap map(app.deskKeeper().model(), true);
     map.resize(558, 513);
     auto send = [&](QEvent::Type type, QPointF at) {
         QMouseEvent e(type, at, map.mapToGlobal(at),
@@ -123,8 +123,8 @@ void drag(benchmark::State& state, const char* folder, bool live) {
                       Qt::NoModifier);
         QApplication::sendEvent(&map, &e);
     };
-    const helm::MapGeometry::Box box =
-        helm::MapGeometry::box(*map.mapping(), app.layout().rightSign, app.layout().screens[1]);
+    const helm::MapGeometry::Box box = helm::MapGeometry::box(
+        *map.mapping(), app.deskKeeper().layout().rightSign, app.deskKeeper().layout().screens[1]);
     const QPointF from(box.x + box.w / 2, box.y + box.h / 2);
     const int writesBefore = counted.writes;
     double longest = 0;

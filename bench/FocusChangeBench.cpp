@@ -129,13 +129,13 @@ void focusChange(benchmark::State& state, Item item) {
     two.yaw = -30;
     Layout l;
     l.screens = {one, two};
-    app.setLayout(l);
+    app.deskKeeper().setLayout(l);
     int to = 2;
     for (auto _ : state) {
         if (item == Item::first && to == 2) {
             // A number the icon has not shown yet.
             l.screens[1].number = ++two.number;
-            app.setLayout(l);
+            app.deskKeeper().setLayout(l);
         }
         // The pointer sits on the display being left, so every jump moves it.
         pointer->at = Pointer::Point{to == 2 ? 100.0 : 2020.0, 100};

@@ -111,7 +111,7 @@ struct Program {
             s.computer = name;
             layout.screens.push_back(s);
         }
-        app->setLayout(layout);
+        app->deskKeeper().setLayout(layout);
     }
 };
 

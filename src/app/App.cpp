@@ -27,7 +27,8 @@ namespace helm {
 App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     : d(defaults), prefs(defaults), iso(platform.input && platform.input->iso()),
       commandLine_(std::move(commandLine)), simOnly_(commandLine_.simOnly()),
-      platform_(std::move(platform)), layout_(storedLayout()) {
+      platform_(std::move(platform)) {
+    desk_ = std::make_unique<DeskKeeper>(d, simOnly_, platform_.displays.get(), deskHooks());
     linkBudget = std::make_shared<LinkBudget>(Hub::maxWaiting);
     link_ = makeLink();
     overlays.simulation = simOnly_;
@@ -45,16 +46,6 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
         }
         voice.makeChimes = platform_.chimes;
     }
-    // Changes held back while the user drags or slides reach the file within a quarter of a
-    // second, so a program killed a second later has lost nothing.
-    storeTimer_ = std::make_unique<QTimer>();
-    storeTimer_->setSingleShot(true);
-    storeTimer_->setInterval(std::chrono::milliseconds(250));
-    QObject::connect(storeTimer_.get(), &QTimer::timeout, storeTimer_.get(), [this] { d.flush(); });
-    d.onPending = [timer = storeTimer_.get()] {
-        QMetaObject::invokeMethod(timer, qOverload<>(&QTimer::start));
-    };
-    d.beforeStore = [this] { storeDesk(); };
     // A store may fail on any thread that changed a value; the note belongs to the main one.
     d.onUnsaved = [this, alive = std::weak_ptr<int>(alive_)](const std::string& reason) {
         onMain([this, alive, reason] {
@@ -77,9 +68,33 @@ App::~App() {
     d.onUnsaved = nullptr;
 }
 
+DeskKeeper::Hooks App::deskHooks() {
+    DeskKeeper::Hooks h;
+    h.note = [this](const std::string& text) { note(text); };
+    h.refresh = [this] { refresh(); };
+    h.connected = [this] { return link_->connected(); };
+    h.screensChanged = [this] { guide.screensChanged(); };
+    h.pickedScreen = [this] { return picker.current; };
+    h.restartPicker = [this](std::optional<std::string> keep) {
+        picker = GazePicker(std::move(keep));
+    };
+    h.stopCalibration = [this] { stopCalibrationForSetupChange(); };
+    h.calibrateNewSetup = [this] { calibrateInGuide(false); };
+    h.displaysMerged = [this] { updateMoveRoute(); };
+    return h;
+}
+
+void App::wireDesk() {
+    DeskModel& model = desk_->model();
+    model.onIdentify = [this] { link_->identify(); };
+    const std::set<std::string>& connected = link_->connected();
+    model.agents.assign(connected.begin(), connected.end());
+    model.changed();
+}
+
 Router& App::router() {
     if (!router_) {
-        router_.emplace(layout_.hubID().value_or("mac/0"));
+        router_.emplace(desk_->layout().hubID().value_or("mac/0"));
     }
     return *router_;
 }
@@ -97,7 +112,7 @@ void App::run(QAction* item) {
 void App::launch() {
     log(commandLine_.startLine(iso));
 
-    watchDisplays();
+    desk_->watchDisplays();
 
     if (platform_.screenLock) {
         platform_.screenLock->onLock = [this] { screenLocked(); };
@@ -205,7 +220,7 @@ void App::unstick() {
 }
 
 void App::screenLocked() {
-    const std::optional<std::string> home = layout_.hubID();
+    const std::optional<std::string> home = desk_->layout().hubID();
     if (!home || (router().keys == *home && router().mouse == *home)) {
         return;
     }

@@ -3,6 +3,7 @@
 #include "app/CameraRetry.h"
 #include "app/ClipOrder.h"
 #include "app/CommandLine.h"
+#include "app/DeskKeeper.h"
 #include "app/Glide.h"
 #include "app/HostName.h"
 #include "app/PcLink.h"
@@ -59,7 +60,6 @@ class SettingsModel;
 class GazeEngine;
 class GuideWindow;
 class Hub;
-class ScreenWatch;
 class SerialQueue;
 class StatusMenu;
 class TestPort;
@@ -96,33 +96,9 @@ public:
     void applyPrefs();
     void resetDefaults();
 
-    // The desk. Every assignment goes through setLayout, which stores it under "layout2"
-    // (outside simulation mode) and hands it on to everything that shows or keeps it.
-    const Layout& layout() const { return layout_; }
-    void setLayout(Layout layout);
-    // The first screen of the layout with that id.
-    std::optional<Screen> screen(const std::string& id) const;
-    // Merges this computer's displays into the layout, after switching to the setup they
-    // belong to (AppLayout.cpp).
-    void syncLocalDisplays();
-
-    // The named desks (AppSetups.cpp), read on first use; simulation mode neither reads nor
-    // writes them.
-    Setups& setups();
-    void saveSetups();
-    // Switches to the setup that fits this computer's screens (the layout's own when none
-    // are given) and the PCs online, or starts a new one for an unknown calibrated desk.
-    void checkSetup(const std::optional<std::set<std::string>>& localScreens = std::nullopt);
-    void useSetup(const std::string& name, bool automatic = false);
-    void newSetup();
-    void renameSetup(const std::string& old, const std::string& name);
-    void deleteSetup(const std::string& name);
-
-    // The desk as the windows show and edit it, made on first use from the layout (AppDesk.cpp).
-    DeskModel& desk();
-    // Shows the desk window, made on first use and then kept, and brings it to the front.
-    void openDesk();
-    QWidget* deskWindow() const { return deskWindow_.get(); }
+    // The desk: its layout, setups, displays and window (DeskKeeper.h).
+    DeskKeeper& deskKeeper() { return *desk_; }
+    const DeskKeeper& deskKeeper() const { return *desk_; }
 
     // The focus state machine, created on first use with the layout's home screen.
     Router& router();
@@ -474,22 +450,15 @@ private:
     CommandLine commandLine_;
     bool simOnly_;
     Platform platform_;
-    Layout layout_;
+    std::unique_ptr<DeskKeeper> desk_; // after the services it stores and reads through
     std::optional<Router> router_;
     std::unique_ptr<QTimer> mainTimer_;
-    std::unique_ptr<QTimer> storeTimer_; // stores what a drag or slide held back
-    bool deskHeld_ = false;              // the layout changed since it was last stored
-    // Stores "layout2" and "setups" when the layout changed since they were last stored.
-    void storeDesk();
-    std::unique_ptr<ScreenWatch> screenWatch_;
     std::unique_ptr<TestPort> testPort_;
     // Made in the constructor (AppLink.cpp); the hub it owns goes after the secrets it
     // reports to.
     std::unique_ptr<PcLink> link_;
     std::unique_ptr<PcLink> makeLink();
     std::unique_ptr<GazeEngine> gaze_;
-    std::unique_ptr<DeskModel> desk_;
-    std::unique_ptr<QWidget> deskWindow_; // after the model it shows
     std::unique_ptr<StatusMenu> menu_;
     std::unique_ptr<GuideWindow> guideWindow_;
     std::unique_ptr<QTimer> guideTimer_; // also the context of the guide's posted work
@@ -510,12 +479,10 @@ private:
     void updateLocalFlags();
     MoveRoute::Bounds localBounds() const;
 
-    Layout storedLayout() const;
-    std::optional<Setups> setups_;
-    // Merges the displays now and again whenever the desktop's or Qt's screens change.
-    void watchDisplays();
     // The pointer route of the PC input path, refreshed after the displays changed.
     void updateMoveRoute();
+    // What the desk keeper asks of the other parts, and the desk model's links to them.
+    DeskKeeper::Hooks deskHooks();
     void wireDesk();
     void setUpSettings();
     void tick();

@@ -40,7 +40,7 @@ void App::sendHold(double hold) {
     if (!step || step->target.kind != CalTarget::Kind::corner) {
         return;
     }
-    const std::optional<Screen> s = screen(step->target.screen);
+    const std::optional<Screen> s = desk_->screen(step->target.screen);
     const std::optional<std::string> pc = s ? reachablePC(*this, *s) : std::nullopt;
     if (!pc) {
         return;
@@ -57,7 +57,7 @@ double App::gazeNow() const {
 }
 
 void App::wireCalibration() {
-    desk().onRelearn = [this](const std::string& id) {
+    desk_->model().onRelearn = [this](const std::string& id) {
         startCalibration(std::vector<std::string>{id}, false, false);
     };
 }
@@ -65,7 +65,7 @@ void App::wireCalibration() {
 void App::startCalibration(const std::optional<std::vector<std::string>>& only, bool warmUp,
                            bool precise) {
     std::vector<Screen> screens;
-    for (const Screen& s : layout().screens) {
+    for (const Screen& s : desk_->layout().screens) {
         if (only && std::find(only->begin(), only->end(), s.id) == only->end()) {
             continue;
         }
@@ -114,14 +114,14 @@ void App::nextPrompt() {
     guide.setInstruction(step->prompt);
     guide.setProgress(calibrator->progress());
     guide.setTargetID(corner ? std::optional<std::string>(target.screen) : std::nullopt);
-    desk().message = step->prompt;
-    desk().changed();
+    desk_->model().message = step->prompt;
+    desk_->model().changed();
     calibrator->ready(gazeNow());
     voice.say(step->prompt);
 }
 
 void App::showTarget(const std::optional<std::string>& on, CalCorner at, bool camera) {
-    const std::vector<Screen>& screens = layout().screens;
+    const std::vector<Screen>& screens = desk_->layout().screens;
     // The camera sits by this computer's first display.
     std::optional<std::size_t> cameraScreen;
     for (std::size_t k = 0; k < screens.size(); ++k) {
@@ -154,7 +154,7 @@ void App::showTarget(const std::optional<std::string>& on, CalCorner at, bool ca
 void App::hideTargets() {
     holdEscape(false);
     overlays.hideAll();
-    for (const Screen& s : layout().screens) {
+    for (const Screen& s : desk_->layout().screens) {
         if (std::optional<std::string> pc = reachablePC(*this, s)) {
             sendToPC(*this, Wire::overlay(s.display, "off", s.number), *pc);
         }
@@ -191,9 +191,9 @@ void App::calibrate(const std::optional<Angle>& head, const std::optional<Angle>
 }
 
 void App::finishCalibration() {
-    Layout fitted = layout();
+    Layout fitted = desk_->layout();
     calibrator->apply(fitted, prefs.eyeMix());
-    setLayout(std::move(fitted));
+    desk_->setLayout(std::move(fitted));
     picker = GazePicker(); // the next frame may choose a screen at once
     calibrator.reset();
     ++calRun;
@@ -202,14 +202,15 @@ void App::finishCalibration() {
     guide.setInstruction(std::nullopt);
     guide.setProgress(1);
     guide.setDone(true);
-    desk().message = "Every screen is calibrated. In Flat view you can drag or resize a box if "
-                     "one is a little off.";
-    desk().changed();
+    desk_->model().message =
+        "Every screen is calibrated. In Flat view you can drag or resize a box if "
+        "one is a little off.";
+    desk_->model().changed();
     voice.chime("Glass");
     voice.say("All set. Helmvantor knows where every screen is.");
 
     std::string entries;
-    for (const Screen& s : layout().screens) {
+    for (const Screen& s : desk_->layout().screens) {
         entries += (entries.empty() ? "" : ", ") +
                    format("%d %.0f°/%.0f° %.0f×%.0f", s.number, s.yaw, s.pitch, s.width, s.height);
     }

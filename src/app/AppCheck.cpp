@@ -17,7 +17,7 @@ void App::startCheck() {
         return;
     }
     std::vector<Screen> eligible;
-    for (const Screen& s : layout().screens) {
+    for (const Screen& s : desk_->layout().screens) {
         if (s.learned && (s.local() || link_->connected().count(*s.computer) > 0)) {
             eligible.push_back(s);
         }
@@ -62,7 +62,7 @@ void App::checkFeed(const std::optional<Angle>& a, double at) {
     if (!checking) {
         return;
     }
-    if (std::optional<double> ring = checking->feed(a, layout(), at, headPos)) {
+    if (std::optional<double> ring = checking->feed(a, desk_->layout(), at, headPos)) {
         overlays.progress.setValue(*ring);
     }
 }
@@ -80,7 +80,7 @@ void App::finishCheck() {
     const int p = done.percent();
     std::string sentence = format("Helmvantor picked the right screen %d%% of the time.", p);
     if (std::optional<std::string> id = done.hardest()) {
-        if (std::optional<Screen> s = screen(*id)) {
+        if (std::optional<Screen> s = desk_->screen(*id)) {
             sentence += format(" Screen %d was the hardest: try more eyes in Settings › Head and "
                                "eyes, or re-learn it.",
                                s->number);
@@ -99,7 +99,7 @@ void App::finishCheck() {
         entries += format("%s%s=%d/%d", entries.empty() ? "" : " ", id.c_str(), h.ok, h.n);
         listed.insert(id);
     };
-    for (const Screen& s : layout().screens) {
+    for (const Screen& s : desk_->layout().screens) {
         auto it = done.hits.find(s.id);
         if (it != done.hits.end() && listed.count(s.id) == 0) {
             add(s.id, it->second);

@@ -96,7 +96,7 @@ void App::wireClipboard(Hub& h) {
 }
 
 void App::handOffClipboard(const std::string& from, const std::string& to) {
-    const std::optional<Screen> a = screen(from);
+    const std::optional<Screen> a = desk_->screen(from);
     if (a && a->computer && link_->connected().contains(*a->computer)) {
         const std::string pc = *a->computer;
         // Behind a push to that PC still on its way, or it would answer with what it had.
@@ -108,7 +108,7 @@ void App::handOffClipboard(const std::string& from, const std::string& to) {
         });
         return;
     }
-    const std::optional<Screen> b = screen(to);
+    const std::optional<Screen> b = desk_->screen(to);
     if (b && b->computer && link_->connected().contains(*b->computer)) {
         pushLocalClipboard(*b->computer);
     }
@@ -116,7 +116,7 @@ void App::handOffClipboard(const std::string& from, const std::string& to) {
 
 std::string App::clipLabel(const std::string& pc) const {
     if (link_->connected().contains(pc)) {
-        for (const Screen& s : layout_.screens) {
+        for (const Screen& s : desk_->layout().screens) {
             if (s.computer == pc)
                 return std::to_string(s.number) + " · " + s.computerName;
         }
@@ -281,7 +281,7 @@ void App::clipArrived(const std::string& pc, std::optional<Clip> clip) {
     if (!clip || !allowed(*clip))
         return;
     auto shared = std::make_shared<Clip>(std::move(*clip));
-    const std::optional<Screen> d = screen(dest);
+    const std::optional<Screen> d = desk_->screen(dest);
     if (d && d->computer && link_->connected().contains(*d->computer)) {
         const std::string to = *d->computer;
         LinkBudget::Hold hold;

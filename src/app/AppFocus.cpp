@@ -32,8 +32,8 @@ void App::apply(const Router::Effects& effects) {
 }
 
 void App::mouseMoved(const Router::Effect& e) {
-    const std::optional<Screen> to = screen(e.to);
-    const std::optional<Screen> from = screen(e.from);
+    const std::optional<Screen> to = desk_->screen(e.to);
+    const std::optional<Screen> from = desk_->screen(e.from);
     if (to && to->computer && link_->connected().contains(*to->computer)) {
         // Only a watching input layer can hand the mouse's motion to the PC.
         if (Pointer* p = pointer(); p && capturing) {
@@ -41,7 +41,7 @@ void App::mouseMoved(const Router::Effect& e) {
         }
         if (prefs.mouseJump()) {
             const std::string dir =
-                Jumps::direction(from ? &*from : nullptr, *to, layout_.rightSign);
+                Jumps::direction(from ? &*from : nullptr, *to, desk_->layout().rightSign);
             link_->post(Wire::warp(to->display, dir, to->number, to->computerName), *to->computer);
         }
     } else {
@@ -60,8 +60,8 @@ void App::mouseMoved(const Router::Effect& e) {
 
 void App::keysMoved(const Router::Effect& e) {
     log("keys → " + e.to);
-    const std::optional<Screen> from = screen(e.from);
-    const std::optional<Screen> to = screen(e.to);
+    const std::optional<Screen> from = desk_->screen(e.from);
+    const std::optional<Screen> to = desk_->screen(e.to);
     const std::optional<std::string> fromPC = from ? from->computer : std::nullopt;
     const std::optional<std::string> toPC = to ? to->computer : std::nullopt;
     if (fromPC != toPC) {
@@ -100,7 +100,8 @@ void App::warpLocal(const std::optional<Screen>& from, const Screen& to) {
         landing = it->second;
     }
     const std::optional<JumpRecipe> recipe = jump();
-    const std::string dir = Jumps::direction(from ? &*from : nullptr, to, layout_.rightSign);
+    const std::string dir =
+        Jumps::direction(from ? &*from : nullptr, to, desk_->layout().rightSign);
     if (recipe && recipe->motion && !reducedMotion()) {
         glide(*recipe->motion, recipe->dur, landing, dir, {d.x, d.y, d.w, d.h});
     } else {
@@ -113,7 +114,7 @@ void App::warpLocal(const std::optional<Screen>& from, const Screen& to) {
 }
 
 void App::jumpTo(int number) {
-    const auto& screens = layout_.screens;
+    const auto& screens = desk_->layout().screens;
     auto it = std::find_if(screens.begin(), screens.end(),
                            [number](const Screen& s) { return s.number == number; });
     if (it == screens.end()) {

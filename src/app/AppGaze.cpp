@@ -64,7 +64,7 @@ void App::wireGaze() {
 void App::saw(const std::optional<Angle>& head, const std::optional<Angle>& eye) {
     std::optional<Angle> g;
     if (head) {
-        g = layout().gaze(*head, eye);
+        g = desk_->layout().gaze(*head, eye);
     }
     angle = g;
     const double t = gazeNow();
@@ -77,27 +77,27 @@ void App::saw(const std::optional<Angle>& head, const std::optional<Angle>& eye)
     // The first two leave the status alone frame by frame.
     if (calibrator) {
         calibrate(head, eye, t);
-        desk().angle = g;
-        desk().head = headPos;
-        desk().changed();
+        desk_->model().angle = g;
+        desk_->model().head = headPos;
+        desk_->model().changed();
         guide.setAngle(g);
         return;
     }
     if (checking) {
         checkFeed(g, t);
-        desk().angle = g;
-        desk().head = headPos;
-        desk().changed();
+        desk_->model().angle = g;
+        desk_->model().head = headPos;
+        desk_->model().changed();
         return;
     }
     picker.settle = prefs.settle();
     if (followEyes) {
-        if (std::optional<std::string> id = picker.update(g, layout(), t, headPos)) {
+        if (std::optional<std::string> id = picker.update(g, desk_->layout(), t, headPos)) {
             log("look " + *id + " yaw=" + format("%.1f", g ? g->yaw : 0.0));
             lookAt(*id, t, false);
         }
     }
-    DeskModel& model = desk();
+    DeskModel& model = desk_->model();
     model.looking = picker.current;
     model.angle = g;
     model.head = headPos;
@@ -107,7 +107,7 @@ void App::saw(const std::optional<Angle>& head, const std::optional<Angle>& eye)
 }
 
 void App::lookAt(const std::string& id, double at, bool) {
-    const std::optional<Screen> s = screen(id);
+    const std::optional<Screen> s = desk_->screen(id);
     if (!s || (s->computer && link_->connected().count(*s->computer) == 0)) {
         log("look " + id + ": not connected, input stays");
         return;
@@ -145,8 +145,8 @@ void App::togglePause() {
 void App::pretend(const std::string& id) {
     picker = GazePicker(id);
     lookAt(id, mediaNow(), false);
-    desk().looking = id;
-    desk().changed();
+    desk_->model().looking = id;
+    desk_->model().changed();
     log("pretend look " + id);
 }
 

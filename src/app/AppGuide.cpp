@@ -21,7 +21,7 @@ namespace helm {
 
 void App::setUpGuide() {
     guide.feed = &feed;
-    guide.screens = [this] { return layout_.screens; };
+    guide.screens = [this] { return desk_->layout().screens; };
     guide.onEnter = [this](int step) {
         offerPairCode();
         if (step != 4 && calibrator) {
@@ -46,14 +46,14 @@ void App::setUpGuide() {
     guide.onStopLook = [this] { stopGuideCalibration(); };
     guide.onStartPrecise = [this] { startCalibration(std::nullopt, true, true); };
     guide.onPortrait = [this](const std::string& id, bool portrait) {
-        Layout copy = layout_;
+        Layout copy = desk_->layout();
         for (Screen& s : copy.screens) {
             if (s.id == id) {
                 s.portrait = portrait;
                 break;
             }
         }
-        setLayout(std::move(copy));
+        desk_->setLayout(std::move(copy));
         log("screen " + id + " portrait=" + (portrait ? "true" : "false"));
     };
     guide.onMute = [this](bool muted) { voice.muted = muted || simOnly_; };
@@ -80,7 +80,8 @@ QWidget* App::guideWindow() const {
 
 void App::openGuide() {
     if (!guideWindow_) {
-        std::unique_ptr<QWidget> view = makeGuideView ? makeGuideView(guide, desk()) : nullptr;
+        std::unique_ptr<QWidget> view =
+            makeGuideView ? makeGuideView(guide, desk_->model()) : nullptr;
         guideWindow_ = std::make_unique<GuideWindow>(std::move(view));
         // A hidden guide never leaves pairing open; reopening on the connect page offers the
         // code again through onEnter.
@@ -144,8 +145,8 @@ void App::stopGuideCalibration() {
     overlays.hideAll();
     // Every PC screen hides its overlay, one line per screen, also when the run had already
     // told it to.
-    for (const Screen& listed : layout_.screens) {
-        const std::optional<Screen> s = screen(listed.id);
+    for (const Screen& listed : desk_->layout().screens) {
+        const std::optional<Screen> s = desk_->screen(listed.id);
         if (s && s->computer && link_->connected().count(*s->computer) > 0) {
             link_->post(Wire::overlay(s->display, "off", s->number), *s->computer);
         }

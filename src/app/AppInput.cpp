@@ -224,7 +224,7 @@ bool App::mouse(const InputEvent& e) {
         }
         apply(router().button(button->number, button->down));
     }
-    const std::optional<Screen> s = screen(noted);
+    const std::optional<Screen> s = desk_->screen(noted);
     if (pc) {
         if (isMotion(e.type)) {
             if (std::llabs(e.dx) > maxDelta || std::llabs(e.dy) > maxDelta) {
@@ -276,10 +276,10 @@ void App::edgeSwitch(const Screen& from, bool right) {
     if (t - lastEdge <= edgeSpacing) {
         return;
     }
-    const double sign = layout_.rightSign;
+    const double sign = desk_->layout().rightSign;
     const Screen* best = nullptr;
     double bestDistance = 0;
-    for (const Screen& c : layout_.screens) {
+    for (const Screen& c : desk_->layout().screens) {
         if (c.computer == from.computer) {
             continue;
         }
@@ -338,7 +338,7 @@ void App::grabChanged() {
 }
 
 std::optional<std::string> App::pcOf(const std::string& id) const {
-    std::optional<Screen> s = screen(id);
+    std::optional<Screen> s = desk_->screen(id);
     if (!s || !s->computer || link_->connected().count(*s->computer) == 0) {
         return std::nullopt;
     }

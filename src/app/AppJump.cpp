@@ -58,7 +58,7 @@ void App::tryJump(const JumpRecipe& recipe) {
             }
         }
     }
-    const std::optional<Screen> s = screen(router().mouse);
+    const std::optional<Screen> s = desk_->screen(router().mouse);
     overlays.arrival(QPointF(at->x, at->y), recipe.colored(prefs.jumpColor()), "L",
                      s ? s->number : 1, s ? s->computerName : std::string());
 }

@@ -16,9 +16,9 @@ std::unique_ptr<PcLink> App::makeLink() {
     hooks.refresh = [this] { refresh(); };
     hooks.keysIn = [this] { refreshShownSettings(); };
     hooks.after = [this](double secs, std::function<void()> fn) { after(secs, std::move(fn)); };
-    hooks.layout = [this]() -> const Layout& { return layout(); };
-    hooks.screen = [this](const std::string& id) { return screen(id); };
-    hooks.setups = [this]() -> const Setups& { return setups(); };
+    hooks.layout = [this]() -> const Layout& { return desk_->layout(); };
+    hooks.screen = [this](const std::string& id) { return desk_->screen(id); };
+    hooks.setups = [this]() -> const Setups& { return desk_->setups(); };
     hooks.jump = [this] { return jump(); };
     hooks.budget = [this] { return linkBudget; };
     hooks.quit = [this] { quit ? quit() : QCoreApplication::quit(); };
@@ -36,7 +36,7 @@ void App::wireHub() {
             if (!prefs.edgeBackup()) {
                 return;
             }
-            std::optional<Screen> s = screen(router().mouse);
+            std::optional<Screen> s = desk_->screen(router().mouse);
             if (s && s->computer == pc) {
                 edgeSwitch(*s, right);
             }
@@ -52,26 +52,26 @@ void App::wireHub() {
         // The link has taken the set of linked PCs when these run.
         h.onChange = [this] {
             const std::set<std::string>& connected = link_->connected();
-            DeskModel& model = desk();
+            DeskModel& model = desk_->model();
             model.agents.assign(connected.begin(), connected.end());
             model.changed();
-            checkSetup();
+            desk_->checkSetup();
             link_->forgetSentJump(); // a PC that just logged in has no recipe yet
             link_->sendJump();
             updateGrabs();
             refresh();
         };
         h.onDisplays = [this](const std::string& pc, const std::vector<DisplayInfo>& displays) {
-            Layout merged = layout_;
+            Layout merged = desk_->layout();
             for (const std::string& line : merged.sync(pc, shownPCName(pc), displays)) {
                 log(line);
             }
-            setLayout(std::move(merged));
+            desk_->setLayout(std::move(merged));
             log(pc + " has " + std::to_string(displays.size()) + " monitor(s)");
         };
         h.onLost = [this](const std::string& pc) {
             sourceLost(pc);
-            for (const Screen& s : std::vector<Screen>(layout_.screens)) {
+            for (const Screen& s : std::vector<Screen>(desk_->layout().screens)) {
                 if (!s.computer || link_->connected().contains(*s.computer)) {
                     continue;
                 }

@@ -28,21 +28,21 @@ void App::buildMenu() {
         unstick();
         note("Keys and mouse released everywhere.");
     };
-    a.openDesk = [this] { openDesk(); };
+    a.openDesk = [this] { desk_->openWindow(); };
     a.openGuide = [this] { openGuide(); };
     // The ordinary end of the event loop, so the quit sequence runs.
     a.quit = [] { QCoreApplication::quit(); };
     a.setups = [this] {
         std::vector<std::string> names;
-        for (const Setups::Setup& s : setups().list) {
+        for (const Setups::Setup& s : desk_->setups().list) {
             names.push_back(s.name);
         }
         return names;
     };
-    a.activeSetup = [this] { return setups().active; };
-    a.useSetup = [this](const std::string& name) { useSetup(name, false); };
-    a.newSetup = [this] { newSetup(); };
-    a.screens = [this] { return layout_.screens; };
+    a.activeSetup = [this] { return desk_->setups().active; };
+    a.useSetup = [this](const std::string& name) { desk_->useSetup(name, false); };
+    a.newSetup = [this] { desk_->newSetup(); };
+    a.screens = [this] { return desk_->layout().screens; };
     a.connected = [this] { return link_->connected(); };
     a.gaze = [this] { return router().gaze; };
     a.jumpTo = [this](int number) { jumpTo(number); };

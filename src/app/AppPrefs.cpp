@@ -13,10 +13,10 @@ void App::applyPrefs() {
 
     link_->applyTailscaleOnly();
 
-    if (layout_.cal && layout_.mix != prefs.eyeMix()) {
-        Layout refitted = layout_;
+    if (desk_->layout().cal && desk_->layout().mix != prefs.eyeMix()) {
+        Layout refitted = desk_->layout();
         helm::apply(*refitted.cal, refitted, prefs.eyeMix());
-        setLayout(std::move(refitted));
+        desk_->setLayout(std::move(refitted));
         log("head/eyes mix " + shortest(prefs.eyeMix()));
     }
 

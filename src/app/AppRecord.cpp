@@ -85,11 +85,11 @@ void App::startRecording() {
     const int run = ++recordRun;
 
     std::vector<Screen> screens;
-    for (const Screen& s : layout().screens)
+    for (const Screen& s : desk_->layout().screens)
         if (s.local() || link_->agentName(s.id))
             screens.push_back(s);
     auto plan = std::make_shared<const std::vector<Script::Item>>(Script::plan(screens));
-    const Layout start = layout();
+    const Layout start = desk_->layout();
     recordStart = recordClock ? recordClock() : mediaNow();
     log("recording → " + std::filesystem::path(dir).filename().string() + ", " +
         std::to_string(plan->size()) + " steps");
@@ -111,7 +111,7 @@ void App::recordStep(int run, std::size_t i,
     if (!item.screen) {
         // The camera sits by this computer's screens; the layout of this moment says which.
         if (item.kind == "camera")
-            for (const Screen& s : layout().screens)
+            for (const Screen& s : desk_->layout().screens)
                 if (s.local()) {
                     overlays.show(s.display, s.number, s.name, LocalOverlays::Mode::camera());
                     break;

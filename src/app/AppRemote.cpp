@@ -91,7 +91,7 @@ bool App::allowsInput(const std::string& pc) {
     }
     askedInput.insert(pc);
     std::string name = pc;
-    for (const Screen& s : layout_.screens) {
+    for (const Screen& s : desk_->layout().screens) {
         if (s.computer == pc) {
             name = s.computerName;
             break;
@@ -152,7 +152,7 @@ void App::localInputUsed() {
 }
 
 void App::updateCaps() {
-    const std::optional<Screen> keys = screen(router().keys);
+    const std::optional<Screen> keys = desk_->screen(router().keys);
     if (keys && keys->computer) {
         capOff.erase(*keys->computer);
     }

@@ -77,20 +77,20 @@ void App::setUpSettings() {
         }
     };
     s.onRename = [this](const std::string& id, const std::string& name) {
-        Layout copy = layout_;
+        Layout copy = desk_->layout();
         for (Screen& screen : copy.screens) {
             if (screen.computer.value_or("mac") == id) {
                 screen.computerName = name; // stored as typed, empty or repeated included
             }
         }
-        setLayout(copy);
+        desk_->setLayout(copy);
         refreshSettings();
     };
     s.onForget = [this](const std::string& id) {
         link_->forget(id);
-        Layout copy = layout_;
+        Layout copy = desk_->layout();
         std::erase_if(copy.screens, [&](const Screen& screen) { return screen.computer == id; });
-        setLayout(copy);
+        desk_->setLayout(copy);
         refreshSettings();
     };
     s.onNewSecret = [this] {
@@ -126,12 +126,12 @@ void App::setUpSettings() {
     s.jumps = jumps ? jumps->recipes : std::vector<JumpRecipe>{};
     s.onTryJump = [this](const JumpRecipe& r) { tryJump(r); };
     s.reduceMotion = [this] { return reducedMotion(); };
-    s.onUseSetup = [this](const std::string& name) { useSetup(name, false); };
-    s.onNewSetup = [this] { newSetup(); };
+    s.onUseSetup = [this](const std::string& name) { desk_->useSetup(name, false); };
+    s.onNewSetup = [this] { desk_->newSetup(); };
     s.onRenameSetup = [this](const std::string& from, const std::string& to) {
-        renameSetup(from, to);
+        desk_->renameSetup(from, to);
     };
-    s.onDeleteSetup = [this](const std::string& name) { deleteSetup(name); };
+    s.onDeleteSetup = [this](const std::string& name) { desk_->deleteSetup(name); };
     s.onTab = [this](const std::string& tab) {
         if (tab == "camera" && !cameraOn && !commandLine_.noCamera()) {
             setCamera(true, "camera settings");
@@ -159,13 +159,13 @@ void App::setUpSettings() {
 
 void App::refreshSettings() {
     SettingsModel& s = settings();
-    s.setComputers(SettingsModel::computersOf(layout_, link_->connected()));
+    s.setComputers(SettingsModel::computersOf(desk_->layout(), link_->connected()));
     std::vector<std::string> names;
-    for (const Setups::Setup& setup : setups().list) {
+    for (const Setups::Setup& setup : desk_->setups().list) {
         names.push_back(setup.name);
     }
     s.setSetups(names);
-    s.setActiveSetup(setups().active);
+    s.setActiveSetup(desk_->setups().active);
     s.setAngle(angle);
     s.setBrightness(brightness);
     s.setSecretsFile(platform_.secrets ? platform_.secrets->keptIn() : std::nullopt);
@@ -186,7 +186,8 @@ void App::refreshShownSettings() {
     std::string look = "—";
     if (picker.atKeyboard) {
         look = "Your keyboard";
-    } else if (std::optional<Screen> s = picker.current ? screen(*picker.current) : std::nullopt) {
+    } else if (std::optional<Screen> s =
+                   picker.current ? desk_->screen(*picker.current) : std::nullopt) {
         look = std::to_string(s->number) + " · " + s->name;
     } else if (!angle) {
         look = "No face seen";

@@ -11,7 +11,7 @@
 namespace helm {
 
 std::string App::name(const std::string& id) const {
-    if (std::optional<Screen> s = screen(id)) {
+    if (std::optional<Screen> s = desk_->screen(id)) {
         return format("%d", s->number) + " · " + s->name;
     }
     return id;
@@ -21,15 +21,15 @@ void App::refresh() {
     Router& r = router();
     const std::string keysLabel = name(r.keys);
     const std::string mouseLabel = name(r.mouse);
-    const std::optional<Screen> keysScreen = screen(r.keys);
+    const std::optional<Screen> keysScreen = desk_->screen(r.keys);
     auto onConnectedPC = [this](const std::optional<Screen>& s) {
         return s && s->computer && link_->connected().contains(*s->computer);
     };
-    const bool remote = onConnectedPC(keysScreen) || onConnectedPC(screen(r.mouse));
+    const bool remote = onConnectedPC(keysScreen) || onConnectedPC(desk_->screen(r.mouse));
     const std::string number = keysScreen ? format("%d", keysScreen->number) : "?";
     const std::optional<std::string> sentence = health();
     std::optional<std::string> offline;
-    for (const Screen& s : layout_.screens) {
+    for (const Screen& s : desk_->layout().screens) {
         if (s.computer && !link_->connected().contains(*s.computer)) {
             offline = s.computerName + " is offline";
             break;

@@ -54,7 +54,7 @@ std::string statusLine(App& app) {
 
 std::string screensLine(const App& app) {
     std::string out;
-    for (const Screen& s : app.layout().screens) {
+    for (const Screen& s : app.deskKeeper().layout().screens) {
         out += (out.empty() ? "" : " | ") + format("%d %s %s %.1f/%.1f %.1fx%.1f %s", s.number,
                                                    s.id.c_str(), s.computerName.c_str(), s.yaw,
                                                    s.pitch, s.width, s.height,
@@ -134,7 +134,7 @@ std::optional<std::string> inputCommand(const std::vector<std::string>& w, App& 
         if (w.size() < 2) {
             return "?";
         }
-        if (std::optional<Screen> from = app.screen(app.router().mouse)) {
+        if (std::optional<Screen> from = app.deskKeeper().screen(app.router().mouse)) {
             app.edgeSwitch(*from, w[1] == "R");
         }
     } else {

@@ -21,13 +21,14 @@ TEST_F(CalLinkTest, APCReadsItsTargetsHoldAndTheEnd) {
     auto agent = test::pairedAgent(*app, "pc-cal");
     ASSERT_TRUE(agent);
     fake::FakeAgent& pc = *agent;
-    EXPECT_EQ(app->desk().agents, std::vector<std::string>{"pc-cal"}); // the desk shows it online
+    EXPECT_EQ(app->deskKeeper().model().agents,
+              std::vector<std::string>{"pc-cal"}); // the desk shows it online
 
     Layout desk;
     desk.screens = {test::deskScreen("mac/1-1-1", 1, 0, 0),
                     test::deskScreen("pc-cal/2-2-2", 2, 0, 40, "pc-cal"),
                     test::deskScreen("pc-cal/3-3-3", 3, 1, 80, "pc-cal")};
-    app->setLayout(desk);
+    app->deskKeeper().setLayout(desk);
     app->startCalibration(std::vector<std::string>{"pc-cal/2-2-2"}, false, false);
     ASSERT_TRUE(app->calibrator);
     app->sendHold(0.5);

@@ -29,7 +29,7 @@ TEST_F(CalRunTest, WhichScreensAStartTakesAndWhatItLogs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto app = makeCal();
-        app->setLayout(calDesk());
+        app->deskKeeper().setLayout(calDesk());
         if (c.pcOnline)
             app->link().connectedForTest().insert("pc1");
         app->cameraOn = c.cameraOn;
@@ -60,7 +60,7 @@ TEST_F(CalRunTest, WhichScreensAStartTakesAndWhatItLogs) {
 
 TEST_F(CalRunTest, HoldReachesThePCRoughlyEveryTenthPercent) {
     auto app = makeCal();
-    app->setLayout(calDesk());
+    app->deskKeeper().setLayout(calDesk());
     app->link().connectedForTest().insert("pc1");
     app->startCalibration(std::vector<std::string>{"pc1/3-3-3"}, false, false);
     ASSERT_TRUE(app->calibrator);
@@ -74,7 +74,7 @@ TEST_F(CalRunTest, HoldReachesThePCRoughlyEveryTenthPercent) {
 
 TEST_F(CalRunTest, CameraStepPromptsOnTheLowestDisplayAndDarkensTheRest) {
     auto app = makeCal();
-    app->setLayout(calDesk());
+    app->deskKeeper().setLayout(calDesk());
     app->link().connectedForTest().insert("pc1");
     app->startCalibration(std::nullopt, true, false);
     // Screen 2 sits on display 0, though the layout lists screen 1 first.
@@ -90,19 +90,19 @@ TEST_F(CalRunTest, CameraStepPromptsOnTheLowestDisplayAndDarkensTheRest) {
     pcLines.clear();
     for (int k = 0; k < 3000 && app->calibrator->index < 3; ++k) {
         now += 1 / 15.0;
-        app->saw(aim(*app->calibrator->current(), app->layout()), std::nullopt);
+        app->saw(aim(*app->calibrator->current(), app->deskKeeper().layout()), std::nullopt);
     }
     EXPECT_TRUE(wasLogged("calibration step 3/15"));
     EXPECT_EQ(t.at(1).mode, LocalOverlays::Mode::at(CalCorner::tl));
     EXPECT_EQ(t.at(0).mode.kind, Kind::dark);
     EXPECT_EQ(pcLines.back(), "pc1 o 0 dark 3");
     EXPECT_EQ(app->guide.targetID(), "mac/1-1-1");
-    EXPECT_EQ(app->desk().message, "Screen 1, top left.");
+    EXPECT_EQ(app->deskKeeper().model().message, "Screen 1, top left.");
 }
 
 TEST_F(CalRunTest, AFinishedRunFitsTheDeskAndSaysSo) {
     auto app = makeCal();
-    app->setLayout(calDesk());
+    app->deskKeeper().setLayout(calDesk());
     app->picker = GazePicker(std::string("mac/1-1-1"));
     app->startCalibration(std::nullopt, true, false); // the PC is offline: its screen waits
     walk(*app);
@@ -116,14 +116,15 @@ TEST_F(CalRunTest, AFinishedRunFitsTheDeskAndSaysSo) {
             done = l;
     EXPECT_NE(done.find(", 3 "), std::string::npos) << "the PC's screen too: " << done;
     EXPECT_EQ(std::count(done.begin(), done.end(), ','), 2) << done;
-    for (const Screen& s : app->layout().screens)
+    for (const Screen& s : app->deskKeeper().layout().screens)
         EXPECT_EQ(s.learned, s.local()) << s.id;
     EXPECT_TRUE(app->guide.done());
     EXPECT_FALSE(app->guide.calibrating());
     EXPECT_EQ(app->guide.progress(), 1);
     EXPECT_FALSE(app->guide.instruction());
-    EXPECT_EQ(app->desk().message, "Every screen is calibrated. In Flat view you can drag or "
-                                   "resize a box if one is a little off.");
+    EXPECT_EQ(app->deskKeeper().model().message,
+              "Every screen is calibrated. In Flat view you can drag or "
+              "resize a box if one is a little off.");
     EXPECT_TRUE(speech->has("chime message"));
     EXPECT_TRUE(speech->has("chime complete"));
     EXPECT_EQ(speech->events.back(), "say All set. Helmvantor knows where every screen is.");
@@ -135,26 +136,26 @@ TEST_F(CalRunTest, AFinishedRunFitsTheDeskAndSaysSo) {
 
 TEST_F(CalRunTest, RelearningOneScreenKeepsTheWarmUpResults) {
     auto app = makeCal();
-    app->setLayout(calDesk());
+    app->deskKeeper().setLayout(calDesk());
     app->startCalibration(std::nullopt, true, false);
     walk(*app);
-    ASSERT_TRUE(app->layout().cal);
-    const Layout first = app->layout();
+    ASSERT_TRUE(app->deskKeeper().layout().cal);
+    const Layout first = app->deskKeeper().layout();
 
     app->wireCalibration();
-    app->desk().onRelearn("mac/2-2-2");
+    app->deskKeeper().model().onRelearn("mac/2-2-2");
     ASSERT_TRUE(app->calibrator);
     EXPECT_EQ(app->calibrator->steps.size(), 4u);
     walk(*app);
     ASSERT_FALSE(app->calibrator);
-    const CalRecord& cal = *app->layout().cal;
+    const CalRecord& cal = *app->deskKeeper().layout().cal;
     for (CalTarget::Kind kind :
          {CalTarget::Kind::camera, CalTarget::Kind::turnRight, CalTarget::Kind::keyboard})
         EXPECT_EQ(std::count_if(cal.steps.begin(), cal.steps.end(),
                                 [&](const CalStep& s) { return s.target.kind == kind; }),
                   1);
-    EXPECT_EQ(app->layout().bias, first.bias);
-    EXPECT_EQ(app->layout().seat, first.seat);
+    EXPECT_EQ(app->deskKeeper().layout().bias, first.bias);
+    EXPECT_EQ(app->deskKeeper().layout().seat, first.seat);
 }
 
 TEST_F(CalRunTest, AStoppedRunStoresNothingAndStartsNoCheck) {
@@ -162,7 +163,7 @@ TEST_F(CalRunTest, AStoppedRunStoresNothingAndStartsNoCheck) {
     Layout desk = calDesk();
     for (Screen& s : desk.screens)
         s.learned = true;
-    app->setLayout(desk);
+    app->deskKeeper().setLayout(desk);
     app->link().connectedForTest().insert("pc1");
     app->startCalibration(std::nullopt, true, true);
     walk(*app, 60);
@@ -171,7 +172,7 @@ TEST_F(CalRunTest, AStoppedRunStoresNothingAndStartsNoCheck) {
     const int stopsBefore = speech->stops;
     app->stopCalibration();
     EXPECT_FALSE(app->calibrator);
-    EXPECT_EQ(app->layout(), desk);
+    EXPECT_EQ(app->deskKeeper().layout(), desk);
     EXPECT_FALSE(app->guide.calibrating());
     EXPECT_GT(speech->stops, stopsBefore) << "the prompt stops";
     EXPECT_EQ(pcLines, (std::vector<std::string>{"pc1 o 0 off 3"}));
@@ -192,7 +193,7 @@ TEST_F(CalRunTest, APreciseRunsCheckGivesWayToALaterRun) {
         SCOPED_TRACE(c.name);
         timers.clear();
         auto app = makeCal();
-        app->setLayout(desk);
+        app->deskKeeper().setLayout(desk);
         app->startCalibration(std::nullopt, false, true);
         walk(*app);
         ASSERT_FALSE(app->calibrator);
@@ -210,7 +211,7 @@ TEST_F(CalRunTest, APreciseRunsCheckGivesWayToALaterRun) {
 
 TEST_F(CalRunTest, NoFaceHelpComesOncePerAbsenceAndRestartsOnlyItsOwnRun) {
     auto app = makeCal();
-    app->setLayout(calDesk());
+    app->deskKeeper().setLayout(calDesk());
     app->startCalibration(std::nullopt, true, false);
     const std::string help = "say I can't see your face. Sit in front of this computer, then look "
                              "where the green dot is.";
@@ -242,7 +243,7 @@ TEST_F(CalRunTest, NoFaceHelpComesOncePerAbsenceAndRestartsOnlyItsOwnRun) {
 
 TEST_F(CalRunTest, SetupChangeStopsARunAndTheTestPortShowsIt) {
     auto app = makeCal({"--test-port", "0", "--no-camera"});
-    app->setLayout(calDesk());
+    app->deskKeeper().setLayout(calDesk());
     EXPECT_NE(TestPort::run("calibrate", *app).find(" locked=- cal=0/11 held=[]"),
               std::string::npos);
     ASSERT_TRUE(app->calibrator);

@@ -66,7 +66,7 @@ struct AppCameraTest : ::testing::Test, test::AppFixture {
             s.learned = true;
             desk.screens.push_back(s);
         }
-        app->setLayout(desk);
+        app->deskKeeper().setLayout(desk);
         return app;
     }
 
@@ -349,7 +349,7 @@ TEST_F(AppCameraTest, ARunWithoutAPictureSaysSoAndLeavesTheScreensLit) {
         if (c.step == Step::stall) {
             ASSERT_TRUE(settle([&] { return camera->stalled.load(); }));
         }
-        const Layout before = app->layout();
+        const Layout before = app->deskKeeper().layout();
         const int lines = countLogged(c.line);
         app->startCalibration(std::nullopt, true, false);
         EXPECT_EQ(dimmed(*app), c.dims);
@@ -368,7 +368,7 @@ TEST_F(AppCameraTest, ARunWithoutAPictureSaysSoAndLeavesTheScreensLit) {
         EXPECT_EQ(app->guide.runProblem(), c.sentence);
         EXPECT_EQ(app->hud.note(), c.sentence);
         EXPECT_EQ(countLogged(c.line), lines + 1);
-        EXPECT_EQ(app->layout(), before) << "nothing stored";
+        EXPECT_EQ(app->deskKeeper().layout(), before) << "nothing stored";
         if (c.step == Step::stall)
             camera->release();
         app->terminate();

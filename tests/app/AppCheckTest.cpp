@@ -59,7 +59,7 @@ TEST_F(CheckTest, ScoresLooksAndNamesTheHardestScreen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto app = makeCal();
-        app->setLayout(learnedDesk()); // the PC is offline: never looked at
+        app->deskKeeper().setLayout(learnedDesk()); // the PC is offline: never looked at
         const std::string home = app->router().keys;
         app->startCheck();
         ASSERT_TRUE(app->checking);
@@ -97,7 +97,7 @@ TEST_F(CheckTest, NeedsTwoLearnedReachableScreensAndNoRun) {
         auto app = makeCal();
         Layout l = learnedDesk();
         l.screens[0].learned = c.learnFirst;
-        app->setLayout(l);
+        app->deskKeeper().setLayout(l);
         if (c.pcOnline)
             app->link().connectedForTest().insert("pc1");
         if (c.calibrating)
@@ -127,7 +127,7 @@ TEST_F(CheckTest, AnEndedOrReplacedChecksTimerDoesNothing) {
         SCOPED_TRACE(c.name);
         timers.clear();
         auto app = makeCal();
-        app->setLayout(learnedDesk());
+        app->deskKeeper().setLayout(learnedDesk());
         app->startCheck();
         ASSERT_EQ(timers.size(), 1u);
         EXPECT_EQ(timerSecs.back(), 2.4);
@@ -146,7 +146,7 @@ TEST_F(CheckTest, AnEndedOrReplacedChecksTimerDoesNothing) {
 TEST_F(CheckTest, ItsPickerKeepsTheDefaultSettleTime) {
     auto app = makeCal();
     app->prefs.setSpeed(2); // 0.2 s for the real picker
-    app->setLayout(learnedDesk());
+    app->deskKeeper().setLayout(learnedDesk());
     app->startCheck();
     app->saw(Angle{0, 10}, std::nullopt);
     ASSERT_TRUE(app->checking);

@@ -77,7 +77,7 @@ struct AppClipboardTest : ::testing::Test, test::AppFixture {
         qputenv("XDG_DATA_HOME", data.path().toUtf8());
         Layout l;
         l.screens = {screen("mac/a", 1), screen("pc1/x", 2, "pc1"), screen("pc2/y", 3, "pc2")};
-        app->setLayout(l);
+        app->deskKeeper().setLayout(l);
         app->link().connectedForTest() = {"pc1", "pc2"};
         app->link().postLine = [this](const std::string& line, const std::string& pc) {
             sent.push_back(pc + ": " + line);
@@ -384,7 +384,7 @@ TEST_F(AppClipboardHubTest, FocusPushesToAPCThatNeverReadsStopAtTheBound) {
         data.stopReading();
         Layout l;
         l.screens = {screen("mac/a", 1), screen("pc1/x", 2, "pc1")};
-        app->setLayout(l);
+        app->deskKeeper().setLayout(l);
         std::vector<std::string> notes;
         QObject::connect(&app->hud, &HUDModel::changed, [&] {
             if (auto n = app->hud.note(); n && (notes.empty() || notes.back() != *n))
@@ -465,7 +465,7 @@ TEST_F(AppClipboardHubTest, ASlowPCGetsTheNewestClipWholeAndKeepsItsLink) {
                     data.login(ctl->secret, "data"));
         Layout l;
         l.screens = {screen("mac/a", 1), screen("pc1/x", 2, "pc1"), screen("pc2/y", 3, "pc2")};
-        app->setLayout(l);
+        app->deskKeeper().setLayout(l);
         QTemporaryDir dir;
         auto sum = [](const auto& bytes) {
             return hex(sha256({reinterpret_cast<const char*>(bytes.data()), bytes.size()}).data(),

@@ -14,15 +14,15 @@ namespace {
 TEST(AppDesk, OneKeptWindowOfFixedSizeWithCloseAndMinimiseOnly) {
     test::AppFixture f;
     auto app = f.make({"--test-port", "0", "--no-camera"});
-    EXPECT_EQ(app->deskWindow(), nullptr);
+    EXPECT_EQ(app->deskKeeper().window(), nullptr);
     Layout l;
     l.screens.resize(1);
     l.screens[0].id = "mac/a";
     l.screens[0].computerName = "Mac";
-    app->desk().layout = l;
-    app->desk().selected = "mac/a";
-    app->openDesk();
-    QWidget* w = app->deskWindow();
+    app->deskKeeper().model().layout = l;
+    app->deskKeeper().model().selected = "mac/a";
+    app->deskKeeper().openWindow();
+    QWidget* w = app->deskKeeper().window();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->size(), QSize(920, 600));
@@ -38,11 +38,11 @@ TEST(AppDesk, OneKeptWindowOfFixedSizeWithCloseAndMinimiseOnly) {
     QTest::keyClicks(field, "book");
     w->close();
     EXPECT_FALSE(w->isVisible());
-    app->openDesk();
-    EXPECT_EQ(app->deskWindow(), w);
+    app->deskKeeper().openWindow();
+    EXPECT_EQ(app->deskKeeper().window(), w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(field->text(), "Macbook");
-    EXPECT_EQ(app->desk().layout.screens[0].computerName, "Macbook");
+    EXPECT_EQ(app->deskKeeper().model().layout.screens[0].computerName, "Macbook");
 }
 
 } // namespace

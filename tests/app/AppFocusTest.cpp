@@ -42,7 +42,7 @@ struct AppFocusTest : ::testing::Test, test::AppFixture {
         Layout l;
         l.screens = {screen("mac/a", 1, 0), screen("mac/b", 2, 1), screen("pc1/x", 3, 0, "pc1"),
                      screen("pc2/y", 4, 1, "pc2")};
-        app->setLayout(l);
+        app->deskKeeper().setLayout(l);
         app->link().connectedForTest() = {"pc1"};
         app->capturing = true;
         app->link().postLine = [this](const std::string& line, const std::string& pc) {

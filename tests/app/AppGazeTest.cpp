@@ -51,7 +51,7 @@ void holdLook(App& app, Angle head) {
 
 TEST_F(AppGazeTest, AHeldLookMovesFocusThroughTheRouterOnlyWhileFollowing) {
     auto app = make({"--test-port", "0", "--no-camera"});
-    app->setLayout(desk());
+    app->deskKeeper().setLayout(desk());
 
     holdLook(*app, {20, 0});
     EXPECT_EQ(app->picker.current, "mac/2-2-2");
@@ -82,7 +82,7 @@ TEST_F(AppGazeTest, AHeldLookMovesFocusThroughTheRouterOnlyWhileFollowing) {
 
 TEST_F(AppGazeTest, LooksAtUnknownOrUnconnectedScreensLeaveFocusAlone) {
     auto app = make({"--test-port", "0", "--no-camera"});
-    app->setLayout(desk());
+    app->deskKeeper().setLayout(desk());
     const std::string before = app->router().keys;
     struct Case {
         std::string id;
@@ -212,7 +212,7 @@ TEST_F(AppGazeTest, ACameraThatFailsGoesOffOnceAndCanBeTurnedOnAgain) {
 
 TEST_F(AppGazeTest, TestPortFeedsAnglesFacelessFramesAndLooks) {
     auto app = make({"--test-port", "0", "--no-camera"});
-    app->setLayout(desk());
+    app->deskKeeper().setLayout(desk());
     struct Case {
         std::string line;
         bool answered;

@@ -142,9 +142,9 @@ TEST_F(AppGlideTest, TryJumpGlidesBackToThePointerAndPlaysTheEffect) {
             s.computerName = "Office";
             Layout l;
             l.screens = {s};
-            app->setLayout(l);
+            app->deskKeeper().setLayout(l);
         } else {
-            app->setLayout(Layout{}); // not the desk an earlier case stored
+            app->deskKeeper().setLayout(Layout{}); // not the desk an earlier case stored
         }
         JumpRecipe r = *app->jump();
         if (!c.motion) {
@@ -179,7 +179,7 @@ TEST_F(AppGlideTest, AJumpBetweenDisplaysGlidesUnlessMotionIsReduced) {
         b.yaw = -30;
         Layout l;
         l.screens = {a, b};
-        app->setLayout(l);
+        app->deskKeeper().setLayout(l);
         pointer->at = Pointer::Point{5, 5};
         app->warpLocal(a, b);
         EXPECT_EQ(!reduced, app->glideTimer.running()) << reduced;

@@ -123,7 +123,7 @@ TEST_F(AppGuideTest, LeavingTheCalibrationPageStopsARun) {
     for (int step : {4, 5, 3}) {
         SCOPED_TRACE(step);
         auto app = makeCal();
-        app->setLayout(test::calDesk());
+        app->deskKeeper().setLayout(test::calDesk());
         app->setUpGuide();
         app->startCalibration(std::nullopt, true, false);
         ASSERT_TRUE(app->calibrator);
@@ -140,7 +140,7 @@ TEST_F(AppGuideTest, TheGuidesStopHidesEveryScreenOfConnectedPCs) {
         test::deskScreen("mac/1-1-1", 1, 0, 0),    test::deskScreen("a/1", 2, 0, 30, "pcA"),
         test::deskScreen("b/1", 3, 0, 60, "pcB"),  test::deskScreen("a/2", 4, 1, 90, "pcA"),
         test::deskScreen("b/2", 5, 1, 120, "pcB"), test::deskScreen("c/1", 6, 0, 150, "pcC")};
-    app->setLayout(desk);
+    app->deskKeeper().setLayout(desk);
     app->link().connectedForTest() = {"pcA", "pcB"};
     app->setUpGuide();
     app->guide.onStopLook();
@@ -158,7 +158,7 @@ TEST_F(AppGuideTest, ShowNumbersOnScreensInTheGuideAndTheSettingsShowsThem) {
             return std::unique_ptr<QWidget>(std::make_unique<OnboardingView>(m, d, defaults));
         };
         app->launch();
-        app->setLayout(test::calDesk());
+        app->deskKeeper().setLayout(test::calDesk());
         app->link().connectedForTest() = {"pc1"};
         app->settings().setTab("computers");
         app->guide.setStep(4); // the calibration page

@@ -32,7 +32,7 @@ struct AppInputHubTest : ::testing::Test, test::AppFixture {
         pc.computer = "pc1";
         pc.yaw = 40;
         l.screens = {local, pc};
-        app->setLayout(l);
+        app->deskKeeper().setLayout(l);
         // Paired as a user would, the check code confirmed as soon as it is shown.
         Hub& hub = app->link().hub();
         hub.onConfirm = [&hub](const std::string&, const std::optional<std::string>& code) {

@@ -62,7 +62,7 @@ struct AppInputTest : ::testing::Test, test::AppFixture {
         Layout l;
         l.screens = {screen("mac/1-1-1", 1, -20), screen("mac/2-2-2", 2, 20),
                      screen("pc1/3-3-3", 3, 60, "pc1")};
-        app->setLayout(l);
+        app->deskKeeper().setLayout(l);
         app->link().postLine = [this](const std::string& line, const std::string& pc) {
             sent.push_back(pc + ": " + line);
         };

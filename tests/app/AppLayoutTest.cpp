@@ -47,8 +47,8 @@ Layout twoScreens() {
 
 TEST_F(AppLayoutTest, StoredLayoutIsReadOutsideSimulationOnly) {
     defaults.set("layout2", twoScreens().toJson());
-    EXPECT_EQ(twoScreens(), make({})->layout());
-    EXPECT_EQ(Layout(), make({"--test-port", "0"})->layout());
+    EXPECT_EQ(twoScreens(), make({})->deskKeeper().layout());
+    EXPECT_EQ(Layout(), make({"--test-port", "0"})->deskKeeper().layout());
     // The router starts on the home screen: the lowest display index.
     EXPECT_EQ("mac/4-5-6", make({})->router().keys);
     EXPECT_EQ("mac/0", make({"--test-port", "0"})->router().keys);
@@ -59,35 +59,35 @@ TEST_F(AppLayoutTest, UnreadableStoredLayoutsGiveTheEmptyDesk) {
     noRightSign.erase("rightSign");
     for (const json::Json& bad : {json::Json("text"), json::Json(3), noRightSign}) {
         defaults.set("layout2", bad);
-        EXPECT_EQ(Layout(), make({})->layout()) << bad.dump();
+        EXPECT_EQ(Layout(), make({})->deskKeeper().layout()) << bad.dump();
     }
 }
 
 TEST_F(AppLayoutTest, EveryAssignmentIsStoredExceptInSimulation) {
     auto app = make({});
-    app->setLayout(twoScreens());
+    app->deskKeeper().setLayout(twoScreens());
     EXPECT_EQ(twoScreens(), Layout::fromJson(*defaults.value("layout2")));
-    EXPECT_EQ("Panel", app->screen("mac/4-5-6")->name);
-    EXPECT_FALSE(app->screen("mac/none"));
+    EXPECT_EQ("Panel", app->deskKeeper().screen("mac/4-5-6")->name);
+    EXPECT_FALSE(app->deskKeeper().screen("mac/none"));
 
     auto sim = make({"--test-port", "0"});
-    sim->setLayout(Layout());
+    sim->deskKeeper().setLayout(Layout());
     EXPECT_EQ(twoScreens(), Layout::fromJson(*defaults.value("layout2")));
 }
 
 TEST_F(AppLayoutTest, ALayoutThatCannotBeEncodedLeavesTheStoredCopyIntact) {
     auto app = make({});
-    app->setLayout(twoScreens());
+    app->deskKeeper().setLayout(twoScreens());
     Layout broken = twoScreens();
     broken.screens[0].yaw = std::numeric_limits<double>::quiet_NaN();
-    app->setLayout(broken);
+    app->deskKeeper().setLayout(broken);
     EXPECT_EQ(twoScreens(), Layout::fromJson(*defaults.value("layout2")));
     // The setups holding the same layout say so on a line of their own.
     std::vector<std::string> lines = logged();
     EXPECT_NE(lines.end(), std::find_if(lines.end() - 2, lines.end(), [](const std::string& l) {
                   return l.rfind("layout not stored", 0) == 0;
               }));
-    app->setLayout(twoScreens()); // the next good assignment is written in full
+    app->deskKeeper().setLayout(twoScreens()); // the next good assignment is written in full
     EXPECT_EQ(twoScreens(), Layout::fromJson(*defaults.value("layout2")));
 }
 
@@ -114,8 +114,10 @@ TEST_F(AppLayoutTest, ApplyPrefsRefitsOnlyWhenTheEyeMixChanged) {
         auto app = make({});
         std::size_t linesBefore = logged().size();
         app->applyPrefs(); // eye mix 0.5 by default
-        EXPECT_EQ(c.refit ? std::optional<double>(0.5) : c.mix, app->layout().mix) << c.name;
-        EXPECT_EQ(app->layout(), Layout::fromJson(*defaults.value("layout2"))) << c.name;
+        EXPECT_EQ(c.refit ? std::optional<double>(0.5) : c.mix, app->deskKeeper().layout().mix)
+            << c.name;
+        EXPECT_EQ(app->deskKeeper().layout(), Layout::fromJson(*defaults.value("layout2")))
+            << c.name;
         std::vector<std::string> lines = logged();
         EXPECT_EQ(c.refit ? linesBefore + 1 : linesBefore, lines.size()) << c.name;
         if (c.refit) {
@@ -138,8 +140,8 @@ TEST_F(AppLayoutTest, ADragStoresTheDeskAFewTimesASecondAndWhenItEnds) {
     std::string file;
     Defaults stored(std::make_unique<CountingStorage>(saves, file), nullptr);
     App app(CommandLine({"helmvantor"}), stored, simPlatform());
-    app.setLayout(twoScreens());
-    DeskModel& desk = app.desk();
+    app.deskKeeper().setLayout(twoScreens());
+    DeskModel& desk = app.deskKeeper().model();
     auto drag = [&](int from, int to) {
         for (int yaw = from; yaw <= to; ++yaw) {
             desk.editScreen("mac/1-2-3", [&](Screen& s) { s.yaw = yaw; });
@@ -153,7 +155,7 @@ TEST_F(AppLayoutTest, ADragStoresTheDeskAFewTimesASecondAndWhenItEnds) {
     desk.onDragging(true);
     drag(1, 30);
     EXPECT_EQ(before, saves);
-    EXPECT_EQ(30, app.layout().screens[0].yaw);
+    EXPECT_EQ(30, app.deskKeeper().layout().screens[0].yaw);
     QDeadlineTimer second(1000);
     while (saves == before && !second.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

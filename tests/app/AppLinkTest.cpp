@@ -51,7 +51,7 @@ struct AppLinkTest : ::testing::Test, test::AppFixture {
         two.display = 1;
         two.computer = "pc2";
         l.screens = {local, one, two};
-        app->setLayout(l);
+        app->deskKeeper().setLayout(l);
         app->link().connectedForTest() = {"pc1"};
         app->link().postLine = [this](const std::string& line, const std::string& pc) {
             posted.push_back(pc + ": " + line);
@@ -117,9 +117,9 @@ TEST_F(AppLinkTest, APairedPCFloodingValidLinesCannotEmptyTheLog) {
     pc->sendSealed(displayLine({d, e})); // the last line: once it is in, every line was handled
     QElapsedTimer clock;
     clock.start();
-    while (!app->screen("pc-1/4-5-6") && clock.elapsed() < 10000)
+    while (!app->deskKeeper().screen("pc-1/4-5-6") && clock.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(app->screen("pc-1/4-5-6"));
+    ASSERT_TRUE(app->deskKeeper().screen("pc-1/4-5-6"));
     EXPECT_LE(countLogged("pc-1 has 1 monitor(s)"), 3);
     EXPECT_LE(countLogged("pc-1 took its input back"), 3);
 }
@@ -183,7 +183,7 @@ TEST_F(AppLinkTest, AFloodBesideARealPCLeavesEveryLineOfItsOwnInTheLog) {
         auto pc1 = test::pairedAgent(*app, "PC1");
         ASSERT_TRUE(pc1);
         pc1->sendSealed(displayLine({fullHd("1-2-3")}));
-        EXPECT_TRUE(pump([&] { return app->screen("PC1/1-2-3").has_value(); }));
+        EXPECT_TRUE(pump([&] { return app->deskKeeper().screen("PC1/1-2-3").has_value(); }));
         app->link().hub().setPairCode("123456");
         fake::FakeAgent wrong("PC2");
         ASSERT_TRUE(wrong.connect(port));

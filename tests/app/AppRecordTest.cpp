@@ -105,7 +105,7 @@ struct AppRecordTest : ::testing::Test, test::AppFixture {
         s.name = "Panel";
         Layout l;
         l.screens = {s};
-        app->setLayout(l);
+        app->deskKeeper().setLayout(l);
         return app;
     }
 
@@ -208,9 +208,9 @@ TEST_F(AppRecordTest, WhileRecordingNeitherASecondStartNorTheUsersAbsenceInterfe
 
 TEST_F(AppRecordTest, EachPromptIsSpokenAndShownHereOrOnThePCAtItsTime) {
     auto app = recorderApp();
-    Layout l = app->layout();
+    Layout l = app->deskKeeper().layout();
     l.screens.push_back(test::pcScreen("pc1/9-9-9", 2, "pc1"));
-    app->setLayout(l);
+    app->deskKeeper().setLayout(l);
     app->link().connectedForTest() = {"pc1"};
     // Each step as "time | sentences begun | targets shown here | lines to the PC".
     std::vector<std::string> steps;
@@ -299,12 +299,12 @@ TEST_F(AppRecordTest, SavedOnlyWithTheCueListWrittenAndTheMovieComplete) {
         auto app = recorderApp();
         const int before = countLogged("recording failed: ");
         app->startRecording();
-        const Layout atStart = app->layout();
+        const Layout atStart = app->deskKeeper().layout();
         if (c.blockScript)
             std::filesystem::create_directory(*app->recordDir + "/script.json");
         Layout moved = atStart;
         moved.screens[0].yaw = 30;
-        app->setLayout(moved);
+        app->deskKeeper().setLayout(moved);
         while (!waiting.empty()) {
             if (c.cameraFails && app->recordCues.size() == 8)
                 app->gaze().onFailure(CameraTrouble::stopped, "the camera sent nothing");

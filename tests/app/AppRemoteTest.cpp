@@ -57,7 +57,7 @@ struct AppRemoteTest : ::testing::Test, test::AppFixture {
         auto app = make(args, std::move(p));
         Layout l;
         l.screens = {screen("mac/a", 1), screen("pc1/x", 3, "pc1"), screen("pc2/y", 4, "pc2")};
-        app->setLayout(l);
+        app->deskKeeper().setLayout(l);
         app->link().connectedForTest() = {"pc1", "pc2"};
         app->link().postLine = [this](const std::string& line, const std::string& pc) {
             posted.push_back(pc + ": " + line);

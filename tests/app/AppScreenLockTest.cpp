@@ -44,7 +44,7 @@ TEST_F(AppScreenLockTest, ALockedSessionSendsFocusHomeOnce) {
         Platform platform = simPlatform();
         auto* lock = static_cast<FakeScreenLock*>(platform.screenLock.get());
         auto app = make({"--test-port", "0", "--no-camera"}, std::move(platform));
-        app->setLayout(c.layout);
+        app->deskKeeper().setLayout(c.layout);
         app->launch();
         if (c.look)
             app->pretend(*c.look);

@@ -53,22 +53,22 @@ struct AppSettingsTest : ::testing::Test, test::AppFixture {
 
 TEST_F(AppSettingsTest, RenameAndForgetReachTheLayoutAndTheList) {
     auto app = launch({"--test-port", "0", "--no-camera"});
-    app->setLayout(desk());
+    app->deskKeeper().setLayout(desk());
     app->launch();
     SettingsModel& s = app->settings();
     s.onRename("mac", "Desk");
-    EXPECT_EQ(app->layout().screens[0].computerName, "Desk");
-    EXPECT_EQ(app->layout().screens[2].computerName, "Desk");
-    EXPECT_EQ(app->layout().screens[1].computerName, "Tower");
+    EXPECT_EQ(app->deskKeeper().layout().screens[0].computerName, "Desk");
+    EXPECT_EQ(app->deskKeeper().layout().screens[2].computerName, "Desk");
+    EXPECT_EQ(app->deskKeeper().layout().screens[1].computerName, "Tower");
     s.onRename("pc", ""); // stored as typed
-    EXPECT_EQ(app->layout().screens[3].computerName, "");
+    EXPECT_EQ(app->deskKeeper().layout().screens[3].computerName, "");
     ASSERT_EQ(s.computers().size(), 2u);
     s.onForget("pc");
-    EXPECT_EQ(app->layout().screens.size(), 2u);
+    EXPECT_EQ(app->deskKeeper().layout().screens.size(), 2u);
     ASSERT_EQ(s.computers().size(), 1u);
     EXPECT_EQ(s.computers()[0], (SettingsModel::Computer{"mac", "Desk", 2, true, true}));
     s.onForget("nobody");
-    EXPECT_EQ(app->layout().screens.size(), 2u);
+    EXPECT_EQ(app->deskKeeper().layout().screens.size(), 2u);
 }
 
 TEST_F(AppSettingsTest, HealthAndOneWindow) {

@@ -67,13 +67,13 @@ TEST_F(AppSetupsTest, APcComingOnlineSwitchesToTheSetupHoldingIt) {
     const Layout work = desk({screen("mac/A", 1), screen("pc/1", 2)});
     store(homeAndWork(home, work), home);
     auto app = start({display("A", 0)});
-    app->checkSetup();
-    EXPECT_EQ("Home", app->setups().active) << "nobody online: the active setup stays";
+    app->deskKeeper().checkSetup();
+    EXPECT_EQ("Home", app->deskKeeper().setups().active) << "nobody online: the active setup stays";
     app->link().connectedForTest() = {"pc"};
-    app->checkSetup();
-    EXPECT_EQ("Work", app->setups().active);
-    EXPECT_EQ(work, app->layout());
-    EXPECT_EQ(home, app->setups().find("Home")->layout);
+    app->deskKeeper().checkSetup();
+    EXPECT_EQ("Work", app->deskKeeper().setups().active);
+    EXPECT_EQ(work, app->deskKeeper().layout());
+    EXPECT_EQ(home, app->deskKeeper().setups().find("Home")->layout);
     EXPECT_TRUE(loggedLine("setup → Work (auto)"));
     EXPECT_EQ("Work", Setups::fromJson(*defaults.value("setups")).active);
 }
@@ -99,15 +99,16 @@ TEST_F(AppSetupsTest, UnknownMonitorsStartASetupOnlyForACalibratedDesk) {
         }
         store(s, home);
         auto app = start({display("C", 0)});
-        app->syncLocalDisplays();
-        const Setups& now = app->setups();
+        app->deskKeeper().syncLocalDisplays();
+        const Setups& now = app->deskKeeper().setups();
         EXPECT_EQ(c.started.value_or("Home"), now.active) << c.name;
         EXPECT_EQ(s.list.size() + (c.started ? 1 : 0), now.list.size()) << c.name;
         // The merged monitors land in the active setup; a new desk leaves the old one intact.
-        ASSERT_EQ(1u, app->layout().screens.size()) << c.name;
-        EXPECT_EQ("mac/C", app->layout().screens[0].id) << c.name;
-        EXPECT_EQ(app->layout(), now.find(now.active)->layout) << c.name;
-        EXPECT_EQ(c.started ? home : app->layout(), now.find("Home")->layout) << c.name;
+        ASSERT_EQ(1u, app->deskKeeper().layout().screens.size()) << c.name;
+        EXPECT_EQ("mac/C", app->deskKeeper().layout().screens[0].id) << c.name;
+        EXPECT_EQ(app->deskKeeper().layout(), now.find(now.active)->layout) << c.name;
+        EXPECT_EQ(c.started ? home : app->deskKeeper().layout(), now.find("Home")->layout)
+            << c.name;
         EXPECT_EQ(c.started.has_value(), loggedLine("new desk → setup " + c.started.value_or("")))
             << c.name;
     }
@@ -118,10 +119,11 @@ TEST_F(AppSetupsTest, ADeskEditReachesTheStoreAndTheActiveSetupAndKeepsThePicker
     store(homeAndWork(home, desk({})), home);
     auto app = start({display("A", 0)});
     app->picker = GazePicker(std::string("mac/A"));
-    app->desk().editScreen("mac/A", [](Screen& s) { s.yaw = 12; });
-    EXPECT_EQ(12, app->layout().screens[0].yaw);
-    EXPECT_EQ(app->layout(), Layout::fromJson(*defaults.value("layout2")));
-    EXPECT_EQ(app->layout(), Setups::fromJson(*defaults.value("setups")).find("Home")->layout);
+    app->deskKeeper().model().editScreen("mac/A", [](Screen& s) { s.yaw = 12; });
+    EXPECT_EQ(12, app->deskKeeper().layout().screens[0].yaw);
+    EXPECT_EQ(app->deskKeeper().layout(), Layout::fromJson(*defaults.value("layout2")));
+    EXPECT_EQ(app->deskKeeper().layout(),
+              Setups::fromJson(*defaults.value("setups")).find("Home")->layout);
     EXPECT_EQ("mac/A", app->picker.current.value_or("-"));
 }
 
@@ -129,9 +131,9 @@ TEST_F(AppSetupsTest, AnEmptyDisplayListKeepsTheDeskAndStartsNothing) {
     const Layout home = desk({screen("mac/A", 1, true)});
     store(homeAndWork(home, desk({})), home);
     auto app = start({});
-    app->syncLocalDisplays();
-    EXPECT_EQ(home, app->layout());
-    EXPECT_EQ(2u, app->setups().list.size());
+    app->deskKeeper().syncLocalDisplays();
+    EXPECT_EQ(home, app->deskKeeper().layout());
+    EXPECT_EQ(2u, app->deskKeeper().setups().list.size());
     EXPECT_EQ("displays: none listed, desk kept", logged().back());
 }
 
@@ -142,18 +144,18 @@ TEST_F(AppSetupsTest, AnUnreadableStoredValueIsKeptAsideBeforeTheFirstSave) {
     const Layout working = desk({screen("mac/A", 1)});
     defaults.set("layout2", working.toJson());
     auto app = start({display("A", 0)});
-    const Setups& s = app->setups();
+    const Setups& s = app->deskKeeper().setups();
     ASSERT_EQ(1u, s.list.size());
     EXPECT_EQ((Setups::Setup{"Home", working}), s.list[0]);
     EXPECT_EQ(noActive, *defaults.value("setups.unreadable"));
-    app->saveSetups();
+    app->deskKeeper().saveSetups();
     EXPECT_EQ(s, Setups::fromJson(*defaults.value("setups")));
 }
 
 TEST_F(AppSetupsTest, SetupsThatCannotBeStoredSayWhy) {
     auto app = start({});
-    app->setups().list[0].name = "Caf\xC3";
-    app->saveSetups();
+    app->deskKeeper().setups().list[0].name = "Caf\xC3";
+    app->deskKeeper().saveSetups();
     EXPECT_TRUE(loggedLine("setups not stored: text that is not UTF-8"));
     EXPECT_FALSE(defaults.value("setups"));
 }
@@ -171,9 +173,9 @@ TEST_F(AppSetupsTest, ADamagedCalibrationRecordLosesOnlyItself) {
     auto app = start({display("A", 0)});
     Layout kept = home;
     kept.cal.reset();
-    EXPECT_EQ(kept, app->layout());
-    EXPECT_EQ(home, app->setups().list[0].layout);
-    EXPECT_EQ(kept, app->setups().list[1].layout);
+    EXPECT_EQ(kept, app->deskKeeper().layout());
+    EXPECT_EQ(home, app->deskKeeper().setups().list[0].layout);
+    EXPECT_EQ(kept, app->deskKeeper().setups().list[1].layout);
     const std::string why = "calibration record dropped (\"cal\": lists do not match the steps)";
     EXPECT_TRUE(loggedLine("layout2: " + why + ", kept as layout2.unreadable"));
     EXPECT_TRUE(loggedLine("setups: setup Work: " + why + ", kept as setups.unreadable"));
@@ -190,35 +192,35 @@ TEST_F(AppSetupsTest, RenameAndDeleteRefuseWhatDoesNotApply) {
     };
     const Case cases[] = {
         {"blanks around a new name are cut",
-         [](App& a) { a.renameSetup("Work", "\t Desk\u00A0 "); },
+         [](App& a) { a.deskKeeper().renameSetup("Work", "\t Desk\u00A0 "); },
          {"Home", "Desk", "Work"},
          "Home"},
         {"a line break is kept",
-         [](App& a) { a.renameSetup("Work", "Desk\n"); },
+         [](App& a) { a.deskKeeper().renameSetup("Work", "Desk\n"); },
          {"Home", "Desk\n", "Work"},
          "Home"},
         {"a name in use is refused",
-         [](App& a) { a.renameSetup("Work", "Home"); },
+         [](App& a) { a.deskKeeper().renameSetup("Work", "Home"); },
          {"Home", "Work", "Work"},
          "Home"},
         {"blanks only are refused",
-         [](App& a) { a.renameSetup("Work", " \u2003"); },
+         [](App& a) { a.deskKeeper().renameSetup("Work", " \u2003"); },
          {"Home", "Work", "Work"},
          "Home"},
         {"an unknown setup is refused",
-         [](App& a) { a.renameSetup("Gone", "Desk"); },
+         [](App& a) { a.deskKeeper().renameSetup("Gone", "Desk"); },
          {"Home", "Work", "Work"},
          "Home"},
         {"renaming the active setup moves it",
-         [](App& a) { a.renameSetup("Home", "Den"); },
+         [](App& a) { a.deskKeeper().renameSetup("Home", "Den"); },
          {"Den", "Work", "Work"},
          "Den"},
         {"the active setup is not deleted",
-         [](App& a) { a.deleteSetup("Home"); },
+         [](App& a) { a.deskKeeper().deleteSetup("Home"); },
          {"Home", "Work", "Work"},
          "Home"},
         {"every setup of a name is deleted",
-         [](App& a) { a.deleteSetup("Work"); },
+         [](App& a) { a.deskKeeper().deleteSetup("Work"); },
          {"Home"},
          "Home"},
     };
@@ -229,18 +231,18 @@ TEST_F(AppSetupsTest, RenameAndDeleteRefuseWhatDoesNotApply) {
         auto app = start({});
         c.act(*app);
         std::vector<std::string> names;
-        for (const auto& setup : app->setups().list) {
+        for (const auto& setup : app->deskKeeper().setups().list) {
             names.push_back(setup.name);
         }
         EXPECT_EQ(c.names, names) << c.name;
-        EXPECT_EQ(c.active, app->setups().active) << c.name;
+        EXPECT_EQ(c.active, app->deskKeeper().setups().active) << c.name;
     }
     Setups only;
     only.list = {{"Home", desk({})}, {"Spare", desk({})}};
     only.active = "Spare";
     store(only, desk({}));
     auto app = start({});
-    app->deleteSetup("Home");
-    app->deleteSetup("Spare");
-    EXPECT_EQ(1u, app->setups().list.size()) << "the only setup stays";
+    app->deskKeeper().deleteSetup("Home");
+    app->deskKeeper().deleteSetup("Spare");
+    EXPECT_EQ(1u, app->deskKeeper().setups().list.size()) << "the only setup stays";
 }

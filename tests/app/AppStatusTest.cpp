@@ -33,7 +33,7 @@ struct AppStatusTest : ::testing::Test, test::AppFixture {
         Layout l;
         l.screens = {screen("mac/a", 1), screen("pc1/x", 2, "pc1")};
         l.screens.insert(l.screens.end(), more.begin(), more.end());
-        app->setLayout(l);
+        app->deskKeeper().setLayout(l);
         app->link().connectedForTest() = {"pc1"};
         return app;
     }

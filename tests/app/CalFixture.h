@@ -120,7 +120,7 @@ struct CalFixture : ::testing::Test, AppFixture {
     void walk(App& app, int frames = 3000) {
         for (int k = 0; k < frames && app.calibrator; ++k) {
             now += 1 / 15.0;
-            app.saw(aim(*app.calibrator->current(), app.layout()), std::nullopt);
+            app.saw(aim(*app.calibrator->current(), app.deskKeeper().layout()), std::nullopt);
         }
     }
 };

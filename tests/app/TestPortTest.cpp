@@ -224,7 +224,7 @@ TEST_F(TestPortTest, ScreensListsTheLayout) {
     b.width = 40;
     b.learned = true;
     desk.screens = {a, b};
-    app->setLayout(desk);
+    app->deskKeeper().setLayout(desk);
     send("screens\n");
     EXPECT_EQ(std::vector<std::string>{"1 mac/1-2-3 This Mac -12.3/0.1 30.0x18.0 guess | "
                                        "2 pc-1/4-5-6 PC 1 -12.3/0.1 40.0x18.0 learned"},

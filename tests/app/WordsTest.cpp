@@ -85,7 +85,7 @@ struct WordsTest : ::testing::Test, test::AppFixture {
         Layout l;
         l.screens = {test::pcScreen("mac/a", 1), test::pcScreen("pc1/x", 2, "pc1"),
                      test::pcScreen("pc2/y", 3, "pc2")};
-        app->setLayout(l);
+        app->deskKeeper().setLayout(l);
         app->link().connectedForTest() = {"pc1"};
         app->link().postLine = [](const std::string&, const std::string&) {};
         QObject::connect(&app->hud, &HUDModel::changed, [this] {
@@ -136,7 +136,7 @@ TEST_F(WordsTest, GuidePagesInEveryState) {
     QtMessageHandler before = qInstallMessageHandler(keepWarning);
     using Camera = OnboardingModel::Camera;
     OnboardingModel& g = app->guide;
-    OnboardingView view(g, app->desk(), defaults);
+    OnboardingView view(g, app->deskKeeper().model(), defaults);
     struct State {
         Camera camera;
         bool access, network, pcWaits, calibrating, switched;
@@ -167,7 +167,7 @@ TEST_F(WordsTest, GuidePagesInEveryState) {
 TEST_F(WordsTest, EverySettingsTabTheScreensWindowAndTheStatusPanel) {
     SettingsModel s(app->prefs); // no autostart: the refusal's sentence shows
     s.setStartAtLogin(true);
-    s.setComputers(SettingsModel::computersOf(app->layout(), app->link().connected()));
+    s.setComputers(SettingsModel::computersOf(app->deskKeeper().layout(), app->link().connected()));
     ASSERT_TRUE(s.loginMessage());
     s.setCheckResult("Helmvantor picked the right screen 94% of the time.");
     s.jumps = Jumps::load()->recipes;
@@ -176,7 +176,7 @@ TEST_F(WordsTest, EverySettingsTabTheScreensWindowAndTheStatusPanel) {
         SettingsView view(s, app->prefs);
         walk(view, tab.id);
     }
-    DeskView screens(app->desk(), defaults, true);
+    DeskView screens(app->deskKeeper().model(), defaults, true);
     walk(screens, "screens window");
     app->toggleLock();
     app->refresh();

@@ -89,7 +89,7 @@ TEST_F(AppX11GlideTest, AHotkeyJumpsGlideMovesFromItsFirstFrames) {
     two.yaw = -30;
     Layout l;
     l.screens = {one, two};
-    app->setLayout(l);
+    app->deskKeeper().setLayout(l);
     app->prefs.setJumpId("glide");
     XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, 100, 500);
     XSync(dpy, False);

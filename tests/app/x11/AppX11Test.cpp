@@ -58,7 +58,7 @@ struct AppX11Test : ::testing::Test, test::AppFixture {
         pc.computer = "pc1";
         Layout l;
         l.screens = {local, pc};
-        app->setLayout(l);
+        app->deskKeeper().setLayout(l);
         app->link().connectedForTest() = {"pc1"};
         app->link().postLine = [](const std::string&, const std::string&) {};
         app->prefs.setAllowedPCs({"pc1"});

@@ -1,0 +1,343 @@
+#include "app/DeskKeeper.h"
+
+#include "app/HostName.h"
+#include "app/Log.h"
+#include "app/ScreenWatch.h"
+#include "desk/Defaults.h"
+#include "desk/DisplayList.h"
+#include "platform/DisplaySource.h"
+#include "ui/DarkPalette.h"
+#include "windows/DeskView.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QString>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+namespace helm {
+
+namespace {
+
+// Spaces, tabs and the other Unicode space separators at both ends; line breaks stay.
+std::string trimBlanks(const std::string& text) {
+    const QString s = QString::fromStdString(text);
+    auto blank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
+    qsizetype from = 0;
+    qsizetype to = s.size();
+    while (from < to && blank(s[from])) {
+        ++from;
+    }
+    while (to > from && blank(s[to - 1])) {
+        --to;
+    }
+    return s.mid(from, to - from).toStdString();
+}
+
+} // namespace
+
+DeskKeeper::DeskKeeper(Defaults& d, bool simOnly, DisplaySource* displays, Hooks hooks)
+    : d_(d), simOnly_(simOnly), displays_(displays), hooks_(std::move(hooks)),
+      layout_(storedLayout()) {
+    // Changes held back while the user drags or slides reach the file within a quarter of a
+    // second, so a program killed a second later has lost nothing.
+    storeTimer_ = std::make_unique<QTimer>();
+    storeTimer_->setSingleShot(true);
+    storeTimer_->setInterval(std::chrono::milliseconds(250));
+    QObject::connect(storeTimer_.get(), &QTimer::timeout, storeTimer_.get(),
+                     [this] { d_.flush(); });
+    d_.onPending = [timer = storeTimer_.get()] {
+        QMetaObject::invokeMethod(timer, qOverload<>(&QTimer::start));
+    };
+    d_.beforeStore = [this] { storeDesk(); };
+}
+
+DeskKeeper::~DeskKeeper() {
+    // The defaults outlive the keeper: nothing they do later may reach its timer or its desk.
+    d_.onPending = nullptr;
+    d_.beforeStore = nullptr;
+}
+
+Layout DeskKeeper::storedLayout() const {
+    if (simOnly_) {
+        return Layout();
+    }
+    std::optional<json::Json> stored = d_.value("layout2");
+    if (!stored) {
+        return Layout();
+    }
+    try {
+        std::vector<std::string> dropped;
+        Layout layout = Layout::fromJson(*stored, &dropped);
+        if (!dropped.empty()) {
+            // The next assignment stores the layout without what was dropped: keep the original.
+            d_.set("layout2.unreadable", *stored);
+        }
+        for (const std::string& line : dropped) {
+            log("layout2: " + line + ", kept as layout2.unreadable");
+        }
+        return layout;
+    } catch (const json::DecodeError&) {
+        return Layout(); // the next assignment replaces the unreadable copy
+    }
+}
+
+void DeskKeeper::setLayout(Layout layout) {
+    layout_ = std::move(layout);
+    DeskModel& desk = model();
+    desk.layout = layout_;
+    desk.changed();
+    hooks_.screensChanged();
+    setups().store(layout_);
+    deskHeld_ = true;
+    // A drag or slide changes the desk many times a second: its stored copies are encoded
+    // with the next write of what the drag holds back, not at every step.
+    if (!d_.live()) {
+        storeDesk();
+    } else if (!storeTimer_->isActive()) {
+        storeTimer_->start();
+    }
+}
+
+void DeskKeeper::storeDesk() {
+    if (!deskHeld_) {
+        return;
+    }
+    deskHeld_ = false;
+    // "layout2" and "setups" reach the file in one write.
+    Defaults::Batch together(d_);
+    if (!simOnly_) {
+        try {
+            d_.set("layout2", layout_.toJson());
+        } catch (const json::EncodeError& e) {
+            // The stored copy stays as it was rather than becoming unreadable.
+            log(std::string("layout not stored: ") + e.what());
+        }
+    }
+    saveSetups();
+}
+
+std::optional<Screen> DeskKeeper::screen(const std::string& id) const {
+    return layout_.screen(id);
+}
+
+void DeskKeeper::watchDisplays() {
+    syncLocalDisplays();
+    // The desktop's own notices and Qt's screen signals often come together for one change:
+    // one zero-delay timer runs them as one merge.
+    screenWatch_ = std::make_unique<ScreenWatch>([this] { syncLocalDisplays(); });
+    if (displays_) {
+        displays_->onChange = [this] { screenWatch_->changed(); };
+    }
+}
+
+void DeskKeeper::syncLocalDisplays() {
+    std::vector<DisplayInfo> all = displays_ ? displays_->displays() : std::vector<DisplayInfo>{};
+    DisplayList listed = localDisplays(all);
+    // While the desktop reconfigures it may list no display for a moment; that must neither
+    // start a setup nor drop this computer's screens. Said only when there are screens to keep.
+    if (listed.kept.empty() && listed.unplaced.empty()) {
+        if (std::any_of(layout_.screens.begin(), layout_.screens.end(),
+                        [](const Screen& s) { return s.local(); })) {
+            log("displays: none listed, desk kept");
+        }
+        return;
+    }
+    std::set<std::string> ids;
+    for (const auto* group : {&listed.kept, &listed.unplaced}) {
+        for (const DisplayInfo& display : *group) {
+            ids.insert("mac/" + display.key);
+        }
+    }
+    checkSetup(ids);
+    Layout merged = layout_;
+    for (const std::string& line : merged.sync(std::nullopt, hostName("This computer"), all)) {
+        log(line);
+    }
+    setLayout(std::move(merged));
+    hooks_.displaysMerged();
+}
+
+Setups& DeskKeeper::setups() {
+    if (setups_) {
+        return *setups_;
+    }
+    if (!simOnly_) {
+        if (std::optional<json::Json> stored = d_.value("setups")) {
+            try {
+                std::vector<std::string> dropped;
+                setups_ = Setups::fromJson(*stored, &dropped);
+                if (!dropped.empty()) {
+                    d_.set("setups.unreadable", *stored);
+                }
+                for (const std::string& line : dropped) {
+                    log("setups: " + line + ", kept as setups.unreadable");
+                }
+                return *setups_;
+            } catch (const json::DecodeError& e) {
+                // The first save replaces it: keep a copy the user can still recover.
+                log(std::string("setups unreadable, kept as setups.unreadable: ") + e.what());
+                d_.set("setups.unreadable", *stored);
+            }
+        }
+    }
+    setups_.emplace();
+    setups_->list.push_back({"Home", layout_});
+    return *setups_;
+}
+
+void DeskKeeper::saveSetups() {
+    if (simOnly_) {
+        return;
+    }
+    try {
+        std::string refused;
+        if (!d_.set("setups", setups().toJson(), &refused)) {
+            throw json::EncodeError(refused);
+        }
+    } catch (const json::EncodeError& e) {
+        // The stored value stays as it was rather than becoming unreadable.
+        log(std::string("setups not stored: ") + e.what());
+    }
+}
+
+void DeskKeeper::checkSetup(const std::optional<std::set<std::string>>& localScreens) {
+    Setups& all = setups();
+    const std::set<std::string> here =
+        localScreens ? *localScreens : Setups::Setup{"", layout_}.localScreens();
+    if (std::optional<std::string> name = all.better(here, hooks_.connected())) {
+        useSetup(*name, true);
+        return;
+    }
+    const bool learned = std::any_of(layout_.screens.begin(), layout_.screens.end(),
+                                     [](const Screen& s) { return s.learned; });
+    if (!localScreens || all.fits(here) || !learned) {
+        return;
+    }
+    // A calibrated desk meets monitors no setup knows: it keeps its setup and the new desk
+    // starts as a copy, which the caller's merge then fits to the new monitors.
+    all.store(layout_);
+    const std::string name =
+        here.size() == 1 && !all.find("One monitor") ? "One monitor" : all.freshName();
+    all.list.push_back({name, layout_});
+    all.active = name;
+    saveSetups();
+    hooks_.note("New desk. Helmvantor started a \u201C" + name +
+                "\u201D setup: choose Calibrate to teach it these screens.");
+    log("new desk → setup " + name);
+}
+
+void DeskKeeper::useSetup(const std::string& name, bool automatic) {
+    Setups& all = setups();
+    if (name == all.active) {
+        return;
+    }
+    const Setups::Setup* found = all.find(name);
+    if (!found) {
+        return;
+    }
+    hooks_.stopCalibration();      // one desk's steps never fit another setup's layout
+    Layout target = found->layout; // before the store below may move the list
+    all.store(layout_);
+    all.active = name;
+    setLayout(std::move(target));
+    hooks_.restartPicker(std::nullopt);
+    if (automatic) {
+        hooks_.note("Using your " + name + " setup.");
+    }
+    log("setup → " + name + (automatic ? " (auto)" : ""));
+    hooks_.refresh();
+}
+
+void DeskKeeper::newSetup() {
+    Setups& all = setups();
+    all.store(layout_);
+    const std::string name = all.freshName();
+    all.list.push_back({name, layout_});
+    all.active = name;
+    saveSetups();
+    log("new setup " + name);
+    hooks_.refresh();
+    hooks_.calibrateNewSetup();
+}
+
+void DeskKeeper::renameSetup(const std::string& old, const std::string& name) {
+    Setups& all = setups();
+    const std::string trimmed = trimBlanks(name);
+    if (trimmed.empty() || all.find(trimmed)) {
+        return;
+    }
+    Setups::Setup* s = all.find(old);
+    if (!s) {
+        return;
+    }
+    s->name = trimmed;
+    if (all.active == old) {
+        all.active = trimmed;
+    }
+    saveSetups();
+    hooks_.refresh();
+}
+
+void DeskKeeper::deleteSetup(const std::string& name) {
+    Setups& all = setups();
+    if (all.list.size() < 2 || name == all.active) {
+        return;
+    }
+    if (std::erase_if(all.list, [&](const Setups::Setup& s) { return s.name == name; }) == 0) {
+        return;
+    }
+    saveSetups();
+    hooks_.refresh();
+}
+
+DeskModel& DeskKeeper::model() {
+    if (!model_) {
+        model_ = std::make_unique<DeskModel>(layout_);
+        // Made with the model, so an edit is never lost, whenever the first view appears.
+        model_->onChange = [this](const Layout& layout) {
+            // The edit moves no one's gaze: the picker keeps the screen it had.
+            const std::optional<std::string> current = hooks_.pickedScreen();
+            setLayout(layout);
+            hooks_.restartPicker(current);
+        };
+        // A drag's many edits are stored a few times a second, and once more when it ends.
+        model_->onDragging = [this](bool on) { d_.setLive(on); };
+    }
+    return *model_;
+}
+
+void DeskKeeper::openWindow() {
+    if (!window_) {
+        // The program's windows are dark Fusion whatever the desktop's theme.
+        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+            QApplication::setStyle(fusion);
+        }
+        window_ = std::make_unique<QWidget>(
+            nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+        QWidget& w = *window_;
+        w.setWindowTitle(QStringLiteral("Helmvantor: screens"));
+        w.setPalette(darkPalette());
+        w.setAutoFillBackground(true);
+        w.setFixedSize(920, 600);
+        // Closing only hides it; the next open shows the same window.
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        auto* view = new DeskView(model(), d_, true, &w);
+        view->setGeometry(w.rect());
+        if (QScreen* primary = QGuiApplication::primaryScreen()) {
+            QRect area = primary->availableGeometry();
+            w.move(area.center() - w.rect().center());
+        }
+    }
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+} // namespace helm
