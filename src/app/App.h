@@ -235,6 +235,8 @@ public:
     void confirmInGuide(const std::string& pc, const std::optional<std::string>& code);
     // The user confirmed, but the PC had left before pairing finished: both windows say so.
     void pairLeft(const std::string& pc);
+    // The hub spent a code: the guide stops showing it.
+    void codeSpent(const std::string& code, bool paired);
     // Hands the hub the guide's code while the connect page offers it, or closes pairing.
     void offerPairCode();
     // The guide's content over its model and the desk; the window stays empty without it.

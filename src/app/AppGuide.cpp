@@ -175,7 +175,19 @@ void App::offerPairCode() {
     // The hub takes a pairing request with the shown code only while the connect page shows
     // it, and not while a PC waits for its check code to be compared.
     const bool offered = guide.step() == 3 && !guide.pairCheck();
+    if (offered && guide.code().empty()) {
+        guide.setCode(Wire::newPairCode()); // the user came back after wrong tries stopped it
+    }
     link_->hub().setPairCode(offered ? std::optional<std::string>(guide.code()) : std::nullopt);
+}
+
+void App::codeSpent(const std::string& code, bool paired) {
+    if (code != guide.code()) {
+        return; // not the guide's (the test port's), or one it no longer shows
+    }
+    // After a pairing the page holds a fresh code, offered once the check code is answered.
+    // Wrong tries leave none until the user asks again, so guessing needs the user each time.
+    guide.setCode(paired ? Wire::newPairCode() : std::string());
 }
 
 void App::confirmInGuide(const std::string& pc, const std::optional<std::string>& code) {
@@ -187,8 +199,6 @@ void App::confirmInGuide(const std::string& pc, const std::optional<std::string>
         }
         return;
     }
-    // The hub has spent the code this PC used: the page shows a fresh one from now on.
-    guide.setCode(Wire::newPairCode());
     guide.setPairCheck(OnboardingModel::PairCheck{shownPCName(pc), *code});
     guide.setPairNote(std::nullopt);
     settings().setPairNote(std::nullopt);

@@ -32,6 +32,7 @@ void App::wireHub() {
         };
         h.onPaired = [this](const std::string& pc) { guidePaired(pc); };
         h.onPairLeft = [this](const std::string& pc) { pairLeft(pc); };
+        h.onCodeSpent = [this](const std::string& code, bool paired) { codeSpent(code, paired); };
         h.onEdge = [this](const std::string& pc, bool right) {
             if (!prefs.edgeBackup()) {
                 return;

@@ -133,7 +133,11 @@ ConnectPage::ConnectPage(OnboardingModel& model, QWidget* parent) : GuidePage(mo
     code_ = mono(46);
     code_->setContentsMargins(36, 0, 0, 0);
     how->content()->addWidget(code_);
+    codeWait_ = GuideBlocks::text("", 15, gMuted, QFont::Normal, true);
+    codeWait_->setContentsMargins(36, 0, 0, 0);
+    how->content()->addWidget(codeWait_);
     auto* fresh = new QuietButton("New code");
+    fresh_ = fresh;
     connect(fresh, &QAbstractButton::clicked, this, [this] { this->model.onNewCode(); });
     auto* freshRow = new QHBoxLayout();
     freshRow->setContentsMargins(36, 0, 0, 0);
@@ -172,6 +176,16 @@ void ConnectPage::sync() {
     pickStep_->setAccessibleName(QString::fromStdString(pick));
     GuideBlocks::setText(code_, grouped(model.code()));
     code_->setAccessibleName(QString::fromStdString(spelled("Code ", model.code())));
+    // Only a code the PC can pair with shows: none while a check code waits for its answer,
+    // none after wrong tries stopped pairing.
+    const char* wait = check ? "The next code shows here once you've answered above."
+                       : model.code().empty()
+                           ? "Stopped after five wrong codes. Press New code for another."
+                           : nullptr;
+    code_->setVisible(wait == nullptr);
+    codeWait_->setVisible(wait != nullptr);
+    GuideBlocks::setText(codeWait_, wait != nullptr ? wait : "");
+    fresh_->setVisible(!check);
 
     // The check-code box takes the room of the page's outer margins and part of its spacing.
     const int edge = check ? 24 : 40;

@@ -36,6 +36,8 @@ private:
     QWidget* pickStep_;
     QLabel* pickText_;
     QLabel* code_;
+    QLabel* codeWait_; // in the code's place while no code can be used
+    QWidget* fresh_;
     CheckLine* network_;
     CheckLine* pcs_;
     QLabel* pairNote_;

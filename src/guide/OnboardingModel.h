@@ -60,7 +60,8 @@ public:
     void setFirstSwitch(std::optional<std::string> computerName);
     const std::string& localName() const { return localName_; }
     void setLocalName(std::string name);
-    // The pairing code the connect page shows: six digits.
+    // The pairing code the connect page shows: six digits; empty when wrong tries used it up
+    // and the user has not asked for another yet.
     const std::string& code() const { return code_; }
     void setCode(std::string code);
     // The names of the connected PCs.

@@ -5,16 +5,19 @@
 #include "gaze/Head.h"
 #include "gaze/camera/GazeEngine.h"
 #include "gaze/camera/VideoFileSource.h"
+#include "platform/WholeFile.h"
 
 #include <opencv2/imgproc.hpp>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 
 namespace helm {
 
@@ -35,21 +38,29 @@ template <typename... A> std::string fmt(const char* format, A... values) {
 // spoilt are told apart, as each asks something else of the user.
 std::optional<Script> readScript(const std::filesystem::path& dir, std::string* problem) {
     const std::filesystem::path path = dir / "script.json";
-    std::error_code error;
-    if (!std::filesystem::exists(path, error) && !error) {
-        *problem = "no script.json in " + dir.string();
+    const std::string unread = "script " + path.string() + " cannot be read";
+    // Looked at before it is opened: a pipe or a device in its place would hold the replay up
+    // for good. The read checks again what it opened, without waiting on it.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        const int error = errno;
+        *problem = error == ENOENT || error == ENOTDIR ? "no script.json in " + dir.string()
+                                                       : unread + " (" + std::strerror(error) + ")";
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in)
-        text << in.rdbuf();
-    if (!in || in.bad() || !std::filesystem::is_regular_file(path, error)) {
-        *problem = "script " + path.string() + " cannot be read";
+    if (!S_ISREG(st.st_mode)) {
+        *problem = unread + " (not a regular file)";
+        return std::nullopt;
+    }
+    // Far more than a session's cues and layout take.
+    const StoredText text = wholeFile::read(path.string(), 64ull << 20);
+    if (text.status != StoredText::Status::ok) {
+        *problem = text.status == StoredText::Status::absent ? "no script.json in " + dir.string()
+                                                             : unread + " (" + text.problem + ")";
         return std::nullopt;
     }
     try {
-        return Script::decode(text.str());
+        return Script::decode(text.text);
     } catch (const json::DecodeError& e) {
         *problem = "script " + path.string() + " doesn't decode (" + e.what() + ")";
         return std::nullopt;

@@ -1,7 +1,10 @@
 #include "guide/Voice.h"
 
 #include <QMetaObject>
+#include <QTimer>
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 namespace helm {
@@ -75,6 +78,18 @@ void Voice::say(const std::string& text, std::function<void()> done) {
         return;
     }
     QObject* context = context_.get();
+    // Characters, not bytes: a continuation byte of UTF-8 adds nothing.
+    const auto characters = std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    });
+    const auto limit = sentenceLimit + limitPerCharacter * characters;
+    QTimer::singleShot(limit, context, [this, n, limit] {
+        if (n == sentence_ && onDone_) {
+            log("voice: no end of the sentence reported after " + std::to_string(limit.count()) +
+                " ms, taken as spoken");
+            finished(n);
+        }
+    });
     engine->speak(text, 0.5, [this, context, n] {
         QMetaObject::invokeMethod(
             context, [this, n] { finished(n); }, Qt::QueuedConnection);

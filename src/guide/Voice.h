@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,11 +28,17 @@ public:
     std::function<std::unique_ptr<Speech>()> makeSpeech;
     std::function<std::unique_ptr<Chimes>()> makeChimes;
     std::function<void(const std::string&)> log = [](const std::string&) {};
+    // An engine may never report a sentence's end: after this long, plus the time per
+    // character, the sentence counts as spoken, so whoever waits for it goes on. Generous, well
+    // past the slowest pace a voice speaks at.
+    std::chrono::milliseconds sentenceLimit{5000};
+    std::chrono::milliseconds limitPerCharacter{150};
 
     // Stops any sentence being spoken and speaks this one. `done` replaces the completion of
     // an earlier sentence, which is then never called; it runs once, later, on the main
-    // thread when this sentence has been spoken, or, muted, as soon as the main thread is
-    // free. An empty text only stops the speech; its `done` runs as when muted.
+    // thread when this sentence has been spoken (or its time limit has passed), or, muted, as
+    // soon as the main thread is free. An empty text only stops the speech; its `done` runs as
+    // when muted.
     void say(const std::string& text, std::function<void()> done = nullptr);
     // Plays the named sound unless chimes are off.
     void chime(const std::string& name = "Tink");

@@ -115,6 +115,9 @@ public:
     std::function<void(const std::string&)> onPaired;
     // The user confirmed a check code, but the PC had left: nothing was stored.
     std::function<void(const std::string&)> onPairLeft;
+    // The hub spent a pairing code, which opens nothing again: a PC proved it (paired), or it
+    // met five wrong tries. Whoever shows it shows another, or none.
+    std::function<void(const std::string& code, bool paired)> onCodeSpent;
     std::function<void(const std::string&, const std::vector<DisplayInfo>&)> onDisplays;
     std::function<void(const std::string&, bool)> onEdge;
     std::function<void(const std::string&)> onProblem;
@@ -253,6 +256,8 @@ private:
               const std::string& shared, std::uint64_t conn);
     void finishPairing(bool yes);
     void pairLeft(const std::string& name);
+    // Closes pairing for good on the open code, and says so.
+    void spendCode(bool paired);
     // The pairing's keys were stored (or not): the PC gets its secret, or is refused.
     void sendPaired(Waiting w, const std::string& fresh, bool stored);
     void reply(std::uint64_t conn, const std::string& text, Done then = nullptr);

@@ -47,8 +47,7 @@ void Hub::pair(const std::string& name, const std::string& proof, const std::str
         std::snprintf(count, sizeof count, "%d", pairFailures_);
         logAs(LogSource::event, name, "pair from " + name + ": wrong code (" + count + ")");
         if (pairFailures_ >= 5) {
-            spentCodes_.insert(*pairCode_); // guessed at too often to be offered again
-            pairCode_.reset();
+            spendCode(false); // guessed at too often to be offered again
             logAs(LogSource::event, name, "pairing closed after 5 wrong codes");
             toMain([this] {
                 if (onProblem)
@@ -59,8 +58,7 @@ void Hub::pair(const std::string& name, const std::string& proof, const std::str
         return;
     }
     std::string code = *pairCode_;
-    spentCodes_.insert(code);
-    pairCode_.reset(); // the code works once
+    spendCode(true); // the code works once
     if (waiting_)
         reply(waiting_->conn, "no rejected");
     waiting_ = Waiting{name, conn, transcript, shared, code};
@@ -75,6 +73,15 @@ void Hub::pair(const std::string& name, const std::string& proof, const std::str
         if (!stopped_ && waiting_ && waiting_->conn == conn)
             finishPairing(false);
     });
+}
+
+void Hub::spendCode(bool paired) {
+    spentCodes_.insert(*pairCode_);
+    toMain([this, code = *pairCode_, paired] {
+        if (onCodeSpent)
+            onCodeSpent(code, paired);
+    });
+    pairCode_.reset();
 }
 
 void Hub::pairLeft(const std::string& name) {

@@ -76,13 +76,14 @@ TEST_F(AppGuideTest, ThePairingCodeIsOfferedOnlyWhileTheConnectPageShows) {
     app->terminate();
 }
 
-TEST_F(AppGuideTest, ACodePairsOnePCWhateverRoadOffersItAgain) {
+TEST_F(AppGuideTest, ACodeSpentByAPairingOrWrongTriesIsNeverShownAgainWhateverTheRoad) {
     struct Road {
         const char* name;
         std::function<void(App&)> after;
     };
     const Road roads[] = {
         {"the connect page stays", [](App&) {}},
+        {"New code", [](App& app) { app.guide.onNewCode(); }},
         {"the settings' Add a PC…",
          [](App& app) {
              app.guideWindow()->close();
@@ -94,29 +95,52 @@ TEST_F(AppGuideTest, ACodePairsOnePCWhateverRoadOffersItAgain) {
              app.guide.setStep(3);
          }},
     };
-    for (const Road& road : roads) {
-        SCOPED_TRACE(road.name);
-        auto app = makeCal({"--test-port", "0", "--no-camera"}); // pairings confirmed at once
-        app->launch();
-        const std::uint16_t port = app->link().hub().listeningPort();
-        app->addPCInGuide();
-        app->link().hub().names(); // the hub's queue has taken the code
-        const std::string used = app->guide.code();
-        fake::FakeAgent first("pc-one");
-        ASSERT_TRUE(first.connect(port));
-        ASSERT_EQ(first.pairStart(used), "confirm");
-        ASSERT_TRUE(first.pairFinish(used));
-        ASSERT_TRUE(settle([&] { return app->guide.code() != used && !app->guide.pairCheck(); }));
-        road.after(*app);
-        app->link().hub().names();
-        // The page offers its fresh code; the used one is a wrong code now.
-        for (const std::string& code : {used, app->guide.code()}) {
-            fake::FakeAgent next("pc-two");
-            ASSERT_TRUE(next.connect(port));
-            EXPECT_EQ(next.pairStart(code), code == used ? "no wrong" : "confirm") << code;
+    for (const bool paired : {true, false}) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(road.name) +
+                         (paired ? ", after a pairing" : ", after guesses"));
+            auto app = makeCal({"--test-port", "0", "--no-camera"}); // pairings confirmed at once
+            app->launch();
+            const std::uint16_t port = app->link().hub().listeningPort();
+            app->addPCInGuide();
+            app->link().hub().names(); // the hub's queue has taken the code
+            const std::string used = app->guide.code();
+            const std::string wrong = used == "000000" ? "111111" : "000000";
+            fake::FakeAgent first("pc-one");
+            if (paired) {
+                ASSERT_TRUE(first.connect(port));
+                ASSERT_EQ(first.pairStart(used), "confirm");
+                ASSERT_TRUE(first.pairFinish(used));
+            }
+            for (int i = 0; !paired && i < 5; ++i) {
+                fake::FakeAgent guess("pc-guess");
+                ASSERT_TRUE(guess.connect(port));
+                ASSERT_EQ(guess.pairStart(wrong), "no wrong");
+            }
+            ASSERT_TRUE(
+                settle([&] { return app->guide.code() != used && !app->guide.pairCheck(); }));
+            road.after(*app);
+            app->link().hub().names();
+            // Guessed at, the code is gone until the user asks for another: none shows, none
+            // is open. Otherwise the page offers its fresh code, and the used one is wrong.
+            const bool none = !paired && std::string(road.name) == "the connect page stays";
+            EXPECT_EQ(app->guide.code().empty(), none);
+            for (const std::string& code : {used, app->guide.code()}) {
+                if (code.empty())
+                    continue;
+                fake::FakeAgent next("pc-two");
+                ASSERT_TRUE(next.connect(port));
+                EXPECT_EQ(next.pairStart(code), none           ? "no closed"
+                                                : code == used ? "no wrong"
+                                                               : "confirm")
+                    << code;
+            }
+            app->terminate();
         }
-        app->terminate();
     }
+    // No road offered the hub a code it had spent.
+    for (const std::string& line : logged())
+        EXPECT_EQ(line.find("pairing code already used"), std::string::npos) << line;
 }
 
 TEST_F(AppGuideTest, LeavingTheCalibrationPageStopsARun) {
@@ -238,10 +262,7 @@ TEST_F(AppGuideTest, APairingToConfirmOpensTheConnectPageOutsideSimulation) {
                   "BÜRO PC left before pairing finished. Press New code and pair it again.");
         EXPECT_EQ(app->settings().pairNote(),
                   "BÜRO PC left before pairing finished. Press Add a PC… to pair it again.");
-        const std::string offered = app->guide.code();
         app->confirmInGuide("büro-straße-pc", c.code);
-        // The hub spends the code a PC pairs with: the page shows a fresh one.
-        EXPECT_EQ(app->guide.code() != offered, c.code.has_value());
         EXPECT_EQ(app->guide.pairNote().has_value(), !c.code);
         EXPECT_EQ(app->settings().pairNote().has_value(), !c.code);
         if (c.code) {

@@ -276,7 +276,8 @@ TEST(OnboardingView, ConnectPageShowsCodesAndStatus) {
     g.settle();
     EXPECT_TRUE(g.shows("Connected: TOWER, LAPTOP 7"));
 
-    // A waiting PC: the check code unbroken, and Return answers that it matches.
+    // A waiting PC: the check code unbroken, and Return answers that it matches. The page's
+    // own code, which the hub takes only once the check is answered, shows only then.
     std::vector<bool> answers;
     g.model.onPairAnswer = [&](bool ok) { answers.push_back(ok); };
     g.model.setPairCheck(OnboardingModel::PairCheck{"TOWER PC", "482913"});
@@ -285,18 +286,19 @@ TEST(OnboardingView, ConnectPageShowsCodesAndStatus) {
     QLabel* check = g.find<QLabel>("Check code 4 8 2 9 1 3");
     ASSERT_NE(nullptr, check);
     EXPECT_EQ("482913", check->text());
-    // At the window's size, the box shown: both codes in fixed-pitch digits, and neither the
-    // codes nor "New code" squeezed below their height.
-    g.view->resize(960, 720);
-    g.settle();
     QWidget* fresh = nullptr;
     for (QAbstractButton* b : g.view->findChildren<QAbstractButton*>()) {
         fresh = b->text() == "New code" ? b : fresh;
     }
     ASSERT_NE(nullptr, fresh);
-    for (QWidget* w : {static_cast<QWidget*>(code), static_cast<QWidget*>(check), fresh}) {
-        EXPECT_GE(w->height(), w->sizeHint().height()) << w->accessibleName().toStdString();
-    }
+    EXPECT_TRUE(g.shows("The next code shows here once you've answered above."));
+    EXPECT_FALSE(code->isVisibleTo(g.view.get()));
+    EXPECT_FALSE(fresh->isVisibleTo(g.view.get()));
+    // At the window's size, the box shown: both codes in fixed-pitch digits, and the check
+    // code not squeezed below its height.
+    g.view->resize(960, 720);
+    g.settle();
+    EXPECT_GE(check->height(), check->sizeHint().height());
     // ... and the whole page in view, without scrolling.
     auto* scroll = g.view->page()->findChild<QScrollArea*>();
     ASSERT_NE(nullptr, scroll);
@@ -314,6 +316,19 @@ TEST(OnboardingView, ConnectPageShowsCodesAndStatus) {
     g.key(Qt::Key_Return);
     EXPECT_EQ(std::vector<bool>{true}, answers);
     EXPECT_EQ(3, g.model.step()) << "Return answered the PC, it did not move on";
+
+    // Wrong tries used the code up: none shows until the user asks for another.
+    g.model.setPairCheck(std::nullopt);
+    g.model.setCode("");
+    g.settle();
+    EXPECT_TRUE(g.shows("Stopped after five wrong codes. Press New code for another."));
+    EXPECT_FALSE(code->isVisibleTo(g.view.get()));
+    EXPECT_TRUE(fresh->isVisibleTo(g.view.get()));
+    g.model.setCode("730146");
+    g.settle();
+    EXPECT_TRUE(g.shows("Code 7 3 0 1 4 6"));
+    EXPECT_GE(code->height(), code->sizeHint().height());
+    EXPECT_GE(fresh->height(), fresh->sizeHint().height());
 }
 
 TEST(OnboardingView, LookPageListsScreensByNumberAndCounts) {

@@ -5,11 +5,18 @@
 #include <QTemporaryDir>
 #include <opencv2/videoio.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
+#include <thread>
 
 namespace helm {
 namespace {
@@ -200,6 +207,31 @@ TEST(ReplayPct, DividesByOneBelowOne) {
     EXPECT_EQ(Replay::pct(1, 3), 100.0 / 3);
 }
 
+// A named pipe in a file's place, with a writer waiting on it: a reader that opens the pipe
+// gets an empty file at once rather than waiting for good, and is told of. The end lets the
+// writer go.
+struct Fifo {
+    std::string path;
+    std::atomic<bool> ending{false};
+    std::atomic<bool> opened{false}; // by a reader before the end
+    std::thread writer;
+    explicit Fifo(std::string where) : path(std::move(where)) {
+        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        writer = std::thread([this] {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            opened = !ending; // before the close that ends the reader's file
+            if (fd >= 0)
+                ::close(fd);
+        });
+    }
+    ~Fifo() {
+        ending = true;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        writer.join();
+        ::close(fd);
+    }
+};
+
 // A recording on disk whose frames carry their look as a grey level, and a reader that
 // reads it back.
 class ReplayRun : public ::testing::Test {
@@ -285,6 +317,7 @@ TEST_F(ReplayRun, UnreadableFilesGetOneLineAndStatusOne) {
     const std::string script = folder() + "/script.json";
     const std::string unreadMovie = "replay: video " + movie + " cannot be opened\n";
     const std::string noScript = "replay: no script.json in " + folder() + "\n";
+    std::unique_ptr<Fifo> fifo;
     const std::pair<std::function<void()>, std::string> cases[] = {
         {[&] { std::filesystem::remove(movie); }, unreadMovie},
         {[&] { std::ofstream{movie}; }, unreadMovie},
@@ -297,13 +330,27 @@ TEST_F(ReplayRun, UnreadableFilesGetOneLineAndStatusOne) {
              std::filesystem::remove(script);
              std::filesystem::create_directory(script);
          },
-         "replay: script " + script + " cannot be read\n"},
+         "replay: script " + script + " cannot be read (not a regular file)\n"},
+        // Neither waits for a writer.
+        {[&] {
+             std::filesystem::remove(script);
+             fifo = std::make_unique<Fifo>(script);
+         },
+         "replay: script " + script + " cannot be read (not a regular file)\n"},
+        {[&] {
+             std::filesystem::remove(movie);
+             fifo = std::make_unique<Fifo>(movie);
+         },
+         unreadMovie},
     };
     for (const auto& [spoil, line] : cases) {
         std::filesystem::remove_all(script);
+        std::filesystem::remove(movie);
         record(session(tour));
         spoil();
         EXPECT_EQ(run(folder()), "");
+        EXPECT_FALSE(fifo && fifo->opened) << "a pipe was opened";
+        fifo.reset();
         // One line, nothing of the video library's own; the parser's own words may follow.
         EXPECT_EQ(errors.substr(0, line.size()), line);
         EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;

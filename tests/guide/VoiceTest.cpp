@@ -2,6 +2,7 @@
 #include "support/RecordingSpeech.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,31 @@ TEST_F(VoiceTest, NoEngineLogsOnceAndCompletes) {
     drain();
     EXPECT_EQ(done, 1);
     EXPECT_EQ(logged.size(), 2u) << "one line for speech, one for chimes";
+}
+
+TEST_F(VoiceTest, ASentenceTheEngineNeverEndsCountsAsSpokenAfterItsLimit) {
+    // The limit grows with the characters, not the bytes, of the sentence.
+    const std::pair<const char*, const char*> cases[] = {{"One.", "70"}, {"Größe.", "90"}};
+    for (const auto& [text, ms] : cases) {
+        SCOPED_TRACE(text);
+        logged.clear();
+        Voice voice;
+        wire(voice);
+        voice.sentenceLimit = std::chrono::milliseconds(30);
+        voice.limitPerCharacter = std::chrono::milliseconds(10);
+        int done = 0;
+        voice.say(text, [&] { ++done; });
+        QElapsedTimer clock;
+        clock.start();
+        while (done == 0 && clock.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(logged, std::vector<std::string>{"voice: no end of the sentence reported after " +
+                                                   std::string(ms) + " ms, taken as spoken"});
+        record->finishAll(); // the engine's late end calls nothing more
+        drain();
+        EXPECT_EQ(done, 1);
+    }
 }
 
 TEST_F(VoiceTest, ChimesFollowTheirSwitchAndTheSoundTheme) {

@@ -72,6 +72,9 @@ void HubFixture::make(PCKeys keys, Hub::Options options) {
         confirms.emplace_back(n, code);
     };
     hub->onProblem = [this](const std::string& p) { problems.push_back(p); };
+    hub->onCodeSpent = [this](const std::string& code, bool paired) {
+        spent.push_back(code + (paired ? " paired" : " guessed"));
+    };
     hub->onActivity = [this](const std::string& n) { events.push_back("activity " + n); };
     hub->onCapOff = [this](const std::string& n) { events.push_back("capoff " + n); };
     hub->onEdge = [this](const std::string& n, bool right) {

@@ -54,6 +54,7 @@ protected:
     std::vector<std::pair<std::string, std::optional<std::string>>> confirms;
     std::vector<PCKeys> keyUpdates;
     std::vector<std::string> problems;
+    std::vector<std::string> spent; // codes spent: "123456 paired", "123456 guessed"
     std::vector<std::string> remote;
     std::atomic<bool> fastAnswer{true}; // what the fast-move hook answers; it logs "fast …"
 

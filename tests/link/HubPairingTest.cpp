@@ -83,15 +83,20 @@ TEST_F(HubPairing, WrongCodesCountUntilFive) {
 }
 
 TEST_F(HubPairing, ACodeOfferedAgainOpensNothingOnceAPCUsedItOrItWasGuessedAt) {
-    // A PC that proves the code spends it, however its pairing ends after that.
+    // A PC that proves the code spends it, however its pairing ends after that; the hub says
+    // so, whichever way it was spent.
     for (const char* tried : {"123456", "000000"}) {
         SCOPED_TRACE(tried);
+        const bool right = tried == std::string("123456");
+        spent.clear();
         openPairing("123456");
-        for (int i = 0; i < (tried == std::string("123456") ? 1 : 5); ++i) {
+        for (int i = 0; i < (right ? 1 : 5); ++i) {
             FakeAgent a("pc-a");
             ASSERT_TRUE(a.connect(port));
             EXPECT_NE(a.pairStart(tried), "no closed");
         }
+        ASSERT_TRUE(waitFor([&] { return !spent.empty(); }));
+        EXPECT_EQ(spent, std::vector<std::string>{right ? "123456 paired" : "123456 guessed"});
         hub->confirmPairing(false);
         hub->setPairCode("123456"); // a page that still shows the code offers it again
         hub->names();
