@@ -524,14 +524,17 @@ TEST_F(AppCameraTest, ACameraCallThatNeverReturnsIsLeftBehindAndTheCameraReopene
 }
 
 TEST_F(AppCameraTest, TheCameraInUsePulledOutEndsTheRunInTrueWords) {
-    for (bool another : {true, false}) { // a second camera stays, or none
-        SCOPED_TRACE(another);
+    // A second camera stays, or none; the one pulled out is gone from the device folder, or
+    // its node stays listed while its reads fail already.
+    for (auto [another, listed] : {std::pair{true, false}, std::pair{false, false},
+                                   std::pair{false, true}, std::pair{true, true}}) {
+        SCOPED_TRACE(std::to_string(another) + (listed ? ", still listed" : ""));
         auto camera = std::make_shared<test::FakeCamera>(std::deque<Step>{});
         auto app = launch(camera, {"--test-port", "0"});
         ASSERT_TRUE(settle([&] { return app->gaze().processed > 0; }));
         app->startCalibration(std::nullopt, true, false);
         ASSERT_TRUE(app->calibrator);
-        camera->unplugInUse(another);
+        camera->unplugInUse(another, listed);
         ASSERT_TRUE(settle([&] { return !app->calibrator; }));
         const std::string sentence =
             "Camera unplugged. Calibration stopped; nothing was stored." +

@@ -140,15 +140,22 @@ void GazeEngine::say(const std::string& line) const {
         onLog(line);
 }
 
-void GazeEngine::fail(CameraTrouble trouble, const std::string& problem) {
+void GazeEngine::fail(CameraTrouble trouble, const std::string& problem,
+                      const std::string& device) {
     if (!onFailure) {
         say(problem);
         return;
     }
-    onMain([this, alive = alive_, trouble, problem] {
-        if (*alive && onFailure)
-            onFailure(trouble, problem);
+    onMain([this, alive = alive_, trouble, problem, device] {
+        if (!*alive || !onFailure)
+            return;
+        failed_ = device;
+        onFailure(trouble, problem);
     });
+}
+
+bool GazeEngine::another() const {
+    return options_.camera && options_.camera->presentBesides(failed_);
 }
 
 void GazeEngine::opened() {
@@ -241,7 +248,7 @@ void GazeEngine::grab(GazeEngine* self, const std::shared_ptr<Capture>& capture,
     if (!frame) {
         // A live camera that stops sending is gone; a file has simply ended.
         if (source->live() && current)
-            self->fail(source->trouble(), source->problem());
+            self->fail(source->trouble(), source->problem(), source->device());
         source->close();
         capture->source.reset();
         return;

@@ -56,6 +56,9 @@ public:
     // A camera is there now. One that fails is reported through onFailure and tried again by
     // the next start().
     bool available() const { return options_.present(); }
+    // A camera other than the one whose failure was last reported is there now; on the main
+    // thread. One pulled out whose node is still listed for a while is not another.
+    bool another() const;
     // Opens the camera and starts capture; returns at once. The absence clock starts now. A
     // reader stuck in a camera call is left behind and a fresh one opens the camera. On the
     // main thread, as stop().
@@ -119,6 +122,8 @@ private:
     std::atomic<bool> busy_{false};
     std::atomic<unsigned> generation_{0};
     std::shared_ptr<std::atomic<bool>> alive_;
+    // The device of the camera whose failure was last reported; main thread.
+    std::string failed_;
 
     // Camera queue state.
     FrameGovernor governor_;
@@ -146,7 +151,8 @@ private:
     void process(const Frame& frame);
     static void grab(GazeEngine* self, const std::shared_ptr<Capture>& capture,
                      unsigned generation);
-    void fail(CameraTrouble trouble, const std::string& problem);
+    // device: the one that failed, where a source that opened names it.
+    void fail(CameraTrouble trouble, const std::string& problem, const std::string& device = {});
     void opened();
     void say(const std::string& line) const;
 

@@ -12,7 +12,8 @@ public:
     Source(FakeCamera::Step step, std::shared_ptr<FakeCamera> camera, std::shared_future<void> gate,
            std::function<double()> clock)
         : step_(step), camera_(std::move(camera)), gate_(std::move(gate)), clock_(std::move(clock)),
-          pulled_(camera_->pulled) {
+          pulled_(camera_->pulled),
+          device_(pulled_ > 0 && camera_->second ? "/dev/video2" : "/dev/video0") {
         ++camera_->unfreed;
     }
     ~Source() override { --camera_->unfreed; }
@@ -45,7 +46,7 @@ public:
             return std::nullopt;
         }
         if (camera_->pulled != pulled_) {
-            problem_ = "camera /dev/video0 was unplugged";
+            problem_ = "camera " + device_ + " was unplugged";
             trouble_ = CameraTrouble::unplugged;
             return std::nullopt;
         }
@@ -64,6 +65,7 @@ public:
     bool live() const override { return true; }
     std::string problem() const override { return problem_; }
     CameraTrouble trouble() const override { return trouble_; }
+    std::string device() const override { return device_; }
 
 private:
     FakeCamera::Step step_;
@@ -71,6 +73,7 @@ private:
     std::shared_future<void> gate_;
     std::function<double()> clock_;
     int pulled_;
+    std::string device_;
     int sent_ = 0;
     std::string problem_;
     CameraTrouble trouble_ = CameraTrouble::failed;
