@@ -197,8 +197,10 @@ void App::camerasChanged() {
     }
 }
 
-void App::cameraLetGo() {
-    if (!cameraWanted || cameraOn || cameraTrouble != cameraSentence(CameraTrouble::busy)) {
+void App::cameraLetGo(bool ours) {
+    // Our own reader let go whatever the fresh one was refused with.
+    if (!cameraWanted || cameraOn ||
+        (!ours && cameraTrouble != cameraSentence(CameraTrouble::busy))) {
         return;
     }
     ++cameraTry_; // this try takes the place of the one that was due

@@ -97,6 +97,9 @@ public:
     std::function<void()> onDevices;
     // Another program let go of the camera it held; on the main thread.
     std::function<void()> onReleased;
+    // A reader left behind in a camera call returned and let go of the camera: a driver that
+    // streams to one reader at a time refused the fresh one until now. On the main thread.
+    std::function<void()> onFreed;
     // Problems worth a log line (a camera that cannot be opened, a missing face model); called
     // on the camera queues.
     std::function<void(const std::string&)> onLog;
@@ -140,7 +143,7 @@ private:
     std::shared_ptr<Capture> capture_;
     // Readers left behind that have not returned yet; shared with them.
     std::shared_ptr<std::atomic<int>> stuck_;
-    static std::shared_ptr<Capture> newReader(const std::shared_ptr<std::atomic<int>>& stuck);
+    std::shared_ptr<Capture> newReader();
     // The reader to start on: the current one, or a fresh one when it is stuck; none when too
     // many are stuck already.
     bool freshReader();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace helm::test {
 
@@ -16,9 +17,14 @@ public:
           device_(pulled_ > 0 && camera_->second ? "/dev/video2" : "/dev/video0") {
         ++camera_->unfreed;
     }
-    ~Source() override { --camera_->unfreed; }
+    ~Source() override {
+        close();
+        --camera_->unfreed;
+    }
 
     bool open() override {
+        if (streams_)
+            return true; // opened already, as a device that is
         if (step_ == FakeCamera::Step::stallOpen) {
             camera_->stalled = true;
             gate_.wait();
@@ -34,6 +40,14 @@ public:
             trouble_ = CameraTrouble::busy;
             return false;
         }
+        // A driver that streams to one reader at a time refuses the next while one has it.
+        if (camera_->alone && camera_->streaming > 0) {
+            problem_ = "camera " + device_ + " still waits on a read that has not returned";
+            trouble_ = CameraTrouble::stopped;
+            return false;
+        }
+        ++camera_->streaming;
+        streams_ = true;
         return true;
     }
 
@@ -61,7 +75,10 @@ public:
         return Frame{cv::Mat(480, 640, CV_8UC3, cv::Scalar(90, 90, 90)), clock_()};
     }
 
-    void close() override {}
+    void close() override {
+        if (std::exchange(streams_, false))
+            --camera_->streaming;
+    }
     bool live() const override { return true; }
     std::string problem() const override { return problem_; }
     CameraTrouble trouble() const override { return trouble_; }
@@ -74,6 +91,7 @@ private:
     std::function<double()> clock_;
     int pulled_;
     std::string device_;
+    bool streams_ = false;
     int sent_ = 0;
     std::string problem_;
     CameraTrouble trouble_ = CameraTrouble::failed;

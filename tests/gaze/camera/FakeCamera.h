@@ -18,7 +18,8 @@ namespace helm::test {
 // until closed, or holds its opening or its first read until released. Once the script is used
 // up it keeps working (or, with `always`, keeps to its last step). It can be unplugged and
 // plugged in, the one in use pulled out while another stays or while its node stays listed,
-// and freed by the program that held it. Made with std::make_shared: its sources keep it alive,
+// and freed by the program that held it. With `alone` it streams to one source at a time, as
+// a uvc driver does. Made with std::make_shared: its sources keep it alive,
 // also one abandoned in a stalled read.
 class FakeCamera : public CameraSource, public std::enable_shared_from_this<FakeCamera> {
 public:
@@ -55,6 +56,9 @@ public:
     std::atomic<bool> plugged{true};
     std::atomic<bool> second{false};
     std::atomic<int> pulled{0};
+    std::atomic<bool> alone{false};
+    // Sources that have the camera's stream now.
+    std::atomic<int> streaming{0};
 
     // Sources made so far, those not yet freed, and frames read from all of them.
     std::atomic<int> made{0};
