@@ -495,8 +495,9 @@ private:
     void cameraFailed(CameraTrouble trouble, const std::string& why);
     void cameraOpened();
     void camerasChanged();
-    // Another program let go of the camera: a busy one is tried at once.
-    void cameraLetGo();
+    // Another program let go of the camera: a busy one is tried at once. ours: a reader left
+    // behind in a stuck call did, which a driver that streams to one reader refused meanwhile.
+    void cameraLetGo(bool ours = false);
     void retryCamera();
     void scheduleCameraRetry(CameraTrouble trouble);
     // Asks the engine for the camera. A start that has neither opened nor failed after

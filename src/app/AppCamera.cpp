@@ -95,8 +95,8 @@ void App::cameraFailed(CameraTrouble trouble, const std::string& why) {
     }
     const std::string sentence = cameraSentence(trouble);
     // With no camera left the health line says what to do about it; with another one there,
-    // what happened to this one until the other opens.
-    const bool another = trouble == CameraTrouble::unplugged && gaze().available();
+    // what happened to this one until the other opens. The one pulled out may still be listed.
+    const bool another = trouble == CameraTrouble::unplugged && gaze().another();
     const CameraTrouble health =
         trouble == CameraTrouble::unplugged && !another ? CameraTrouble::missing : trouble;
     cameraFrames_.reset();
@@ -197,8 +197,10 @@ void App::camerasChanged() {
     }
 }
 
-void App::cameraLetGo() {
-    if (!cameraWanted || cameraOn || cameraTrouble != cameraSentence(CameraTrouble::busy)) {
+void App::cameraLetGo(bool ours) {
+    // Our own reader let go whatever the fresh one was refused with.
+    if (!cameraWanted || cameraOn ||
+        (!ours && cameraTrouble != cameraSentence(CameraTrouble::busy))) {
         return;
     }
     ++cameraTry_; // this try takes the place of the one that was due

@@ -59,6 +59,7 @@ void App::wireGaze() {
     engine.onOpen = [this] { cameraOpened(); };
     engine.onDevices = [this] { camerasChanged(); };
     engine.onReleased = [this] { cameraLetGo(); };
+    engine.onFreed = [this] { cameraLetGo(true); };
 }
 
 void App::saw(const std::optional<Angle>& head, const std::optional<Angle>& eye) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace helm {
 
@@ -14,6 +15,9 @@ public:
     virtual ~CameraSource() = default;
     // A capture device exists. Nothing is opened, so the camera's light stays off.
     virtual bool present() const = 0;
+    // A capture device other than `device` (as a source of this camera named it) exists and is
+    // not on its way out: a camera pulled out may stay listed a moment after its reads fail.
+    virtual bool presentBesides(const std::string& device) const = 0;
     // A source not yet opened; frame times are taken from clock, in seconds.
     virtual std::unique_ptr<FrameSource> make(std::function<double()> clock) = 0;
     // From now on calls changed on this (the main) thread whenever capture devices appear or

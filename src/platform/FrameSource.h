@@ -32,6 +32,8 @@ public:
     virtual std::string problem() const = 0;
     // What kind of trouble problem() describes.
     virtual CameraTrouble trouble() const { return CameraTrouble::failed; }
+    // The device it opened, as its camera names it; empty for none or a file.
+    virtual std::string device() const { return {}; }
 };
 
 } // namespace helm

@@ -523,15 +523,38 @@ TEST_F(AppCameraTest, ACameraCallThatNeverReturnsIsLeftBehindAndTheCameraReopene
     }
 }
 
+TEST_F(AppCameraTest, ACameraThatStreamsToOneReaderIsBackAsSoonAsItsStuckReadReturns) {
+    auto camera = std::make_shared<test::FakeCamera>(std::deque<Step>{Step::stall});
+    camera->alone = true; // as uvc: the fresh reader is refused while the stuck one streams
+    auto app = launch(camera, {"--test-port", "0"});
+    ASSERT_TRUE(settle([&] { return camera->stalled.load(); }));
+    QCoreApplication::processEvents(); // its opening, told before the read began
+    advance(5);
+    app->checkCameraFrames();
+    retries(*app, 40); // tried, later each time, and refused each time
+    ASSERT_FALSE(app->cameraOn);
+    EXPECT_GE(camera->made, 4);
+    const double returned = now;
+    camera->release(); // the stuck read returns at last and lets go of the stream
+    EXPECT_TRUE(settle([&] { return app->cameraOn; }));
+    EXPECT_EQ(now, returned) << "at once, not at the next retry";
+    EXPECT_TRUE(wasLogged("camera on (free again)"));
+    EXPECT_TRUE(settle([&] { return camera->unfreed == 1; })) << "the stuck reader is freed";
+    app->terminate();
+}
+
 TEST_F(AppCameraTest, TheCameraInUsePulledOutEndsTheRunInTrueWords) {
-    for (bool another : {true, false}) { // a second camera stays, or none
-        SCOPED_TRACE(another);
+    // A second camera stays, or none; the one pulled out is gone from the device folder, or
+    // its node stays listed while its reads fail already.
+    for (auto [another, listed] : {std::pair{true, false}, std::pair{false, false},
+                                   std::pair{false, true}, std::pair{true, true}}) {
+        SCOPED_TRACE(std::to_string(another) + (listed ? ", still listed" : ""));
         auto camera = std::make_shared<test::FakeCamera>(std::deque<Step>{});
         auto app = launch(camera, {"--test-port", "0"});
         ASSERT_TRUE(settle([&] { return app->gaze().processed > 0; }));
         app->startCalibration(std::nullopt, true, false);
         ASSERT_TRUE(app->calibrator);
-        camera->unplugInUse(another);
+        camera->unplugInUse(another, listed);
         ASSERT_TRUE(settle([&] { return !app->calibrator; }));
         const std::string sentence =
             "Camera unplugged. Calibration stopped; nothing was stored." +

@@ -129,6 +129,7 @@ TEST(V4l2Camera, ACameraThatStopsSaysWhetherItWasUnplugged) {
         });
         auto source = camera.make([] { return 0.0; });
         ASSERT_TRUE(source->open());
+        EXPECT_EQ(source->device(), d.node("video0"));
         if (unplugged)
             std::filesystem::remove(d.node("video0"));
         while (source->next()) {
@@ -137,6 +138,30 @@ TEST(V4l2Camera, ACameraThatStopsSaysWhetherItWasUnplugged) {
         EXPECT_EQ(source->problem(),
                   "camera " + d.node("video0") +
                       (unplugged ? " was unplugged" : " stopped sending frames"));
+    }
+}
+
+TEST(V4l2Camera, AnotherCameraIsANodeBesidesTheOneThatWentThatIsStillThere) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> there;
+        std::vector<std::string> gone; // still listed, but the device refuses as gone
+        bool another;
+    };
+    const Case cases[] = {
+        {"only the one in use", {"video0"}, {}, false},
+        {"the one pulled out still listed", {}, {"video0"}, false},
+        {"its second node too", {}, {"video0", "video1"}, false},
+        {"a second camera", {"video2"}, {"video0"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Devices d(c.there);
+        for (const auto& n : c.gone)
+            std::filesystem::create_symlink(d.folder + "/unplugged", d.node(n));
+        V4l2Camera camera(d.folder);
+        EXPECT_TRUE(camera.present());
+        EXPECT_EQ(camera.presentBesides(d.node("video0")), c.another);
     }
 }
 

@@ -28,6 +28,9 @@ struct GazeEngine::Capture {
     // The engine owns the queue, or the reader itself once orphaned.
     SerialQueue* queue = nullptr;
     std::shared_ptr<std::atomic<int>> stuck;
+    // Tells the engine, if it is still there, that this reader let go of the camera once
+    // orphaned; on the main thread.
+    std::function<void()> freed;
 };
 
 GazeEngine::GazeEngine() : GazeEngine(Options{}) {}
@@ -35,7 +38,7 @@ GazeEngine::GazeEngine() : GazeEngine(Options{}) {}
 GazeEngine::GazeEngine(Options options)
     : options_(std::move(options)), alive_(std::make_shared<std::atomic<bool>>(true)),
       reader_(options_.face), stuck_(std::make_shared<std::atomic<int>>(0)) {
-    capture_ = newReader(stuck_);
+    capture_ = newReader();
     if (!options_.clock)
         options_.clock = mediaNow;
     if (!options_.present) {
@@ -86,11 +89,14 @@ GazeEngine::~GazeEngine() {
     queue_.sync([] {});
 }
 
-std::shared_ptr<GazeEngine::Capture>
-GazeEngine::newReader(const std::shared_ptr<std::atomic<int>>& stuck) {
+std::shared_ptr<GazeEngine::Capture> GazeEngine::newReader() {
     auto capture = std::make_shared<Capture>();
     capture->queue = new SerialQueue("pivmor.camera.grab");
-    capture->stuck = stuck;
+    capture->stuck = stuck_;
+    capture->freed = [this, alive = alive_] {
+        if (*alive && onFreed)
+            onFreed();
+    };
     return capture;
 }
 
@@ -115,7 +121,7 @@ bool GazeEngine::freshReader() {
     std::snprintf(line, sizeof line,
                   "camera: a call has not returned for %.0f s; reading on a fresh queue", held);
     say(line);
-    capture_ = newReader(stuck_);
+    capture_ = newReader();
     return true;
 }
 
@@ -129,8 +135,12 @@ bool GazeEngine::back(Capture& capture) {
         capture.source.reset();
         --*capture.stuck;
         // A queue cannot end itself from its own thread; the main thread waits for this
-        // work to return, then frees it.
-        onMain([queue = std::exchange(capture.queue, nullptr)] { delete queue; });
+        // work to return, then frees it. A driver that streams to one reader at a time
+        // refused the fresh one while this held the camera: the engine hears that it is free.
+        onMain([queue = std::exchange(capture.queue, nullptr), freed = capture.freed] {
+            delete queue;
+            freed();
+        });
     }
     return false;
 }
@@ -140,15 +150,22 @@ void GazeEngine::say(const std::string& line) const {
         onLog(line);
 }
 
-void GazeEngine::fail(CameraTrouble trouble, const std::string& problem) {
+void GazeEngine::fail(CameraTrouble trouble, const std::string& problem,
+                      const std::string& device) {
     if (!onFailure) {
         say(problem);
         return;
     }
-    onMain([this, alive = alive_, trouble, problem] {
-        if (*alive && onFailure)
-            onFailure(trouble, problem);
+    onMain([this, alive = alive_, trouble, problem, device] {
+        if (!*alive || !onFailure)
+            return;
+        failed_ = device;
+        onFailure(trouble, problem);
     });
+}
+
+bool GazeEngine::another() const {
+    return options_.camera && options_.camera->presentBesides(failed_);
 }
 
 void GazeEngine::opened() {
@@ -241,7 +258,7 @@ void GazeEngine::grab(GazeEngine* self, const std::shared_ptr<Capture>& capture,
     if (!frame) {
         // A live camera that stops sending is gone; a file has simply ended.
         if (source->live() && current)
-            self->fail(source->trouble(), source->problem());
+            self->fail(source->trouble(), source->problem(), source->device());
         source->close();
         capture->source.reset();
         return;

@@ -56,6 +56,9 @@ public:
     // A camera is there now. One that fails is reported through onFailure and tried again by
     // the next start().
     bool available() const { return options_.present(); }
+    // A camera other than the one whose failure was last reported is there now; on the main
+    // thread. One pulled out whose node is still listed for a while is not another.
+    bool another() const;
     // Opens the camera and starts capture; returns at once. The absence clock starts now. A
     // reader stuck in a camera call is left behind and a fresh one opens the camera. On the
     // main thread, as stop().
@@ -94,6 +97,9 @@ public:
     std::function<void()> onDevices;
     // Another program let go of the camera it held; on the main thread.
     std::function<void()> onReleased;
+    // A reader left behind in a camera call returned and let go of the camera: a driver that
+    // streams to one reader at a time refused the fresh one until now. On the main thread.
+    std::function<void()> onFreed;
     // Problems worth a log line (a camera that cannot be opened, a missing face model); called
     // on the camera queues.
     std::function<void(const std::string&)> onLog;
@@ -119,6 +125,8 @@ private:
     std::atomic<bool> busy_{false};
     std::atomic<unsigned> generation_{0};
     std::shared_ptr<std::atomic<bool>> alive_;
+    // The device of the camera whose failure was last reported; main thread.
+    std::string failed_;
 
     // Camera queue state.
     FrameGovernor governor_;
@@ -135,7 +143,7 @@ private:
     std::shared_ptr<Capture> capture_;
     // Readers left behind that have not returned yet; shared with them.
     std::shared_ptr<std::atomic<int>> stuck_;
-    static std::shared_ptr<Capture> newReader(const std::shared_ptr<std::atomic<int>>& stuck);
+    std::shared_ptr<Capture> newReader();
     // The reader to start on: the current one, or a fresh one when it is stuck; none when too
     // many are stuck already.
     bool freshReader();
@@ -146,7 +154,8 @@ private:
     void process(const Frame& frame);
     static void grab(GazeEngine* self, const std::shared_ptr<Capture>& capture,
                      unsigned generation);
-    void fail(CameraTrouble trouble, const std::string& problem);
+    // device: the one that failed, where a source that opened names it.
+    void fail(CameraTrouble trouble, const std::string& problem, const std::string& device = {});
     void opened();
     void say(const std::string& line) const;
 

@@ -100,6 +100,7 @@ public:
     bool live() const override { return true; }
     std::string problem() const override { return problem_; }
     CameraTrouble trouble() const override { return trouble_; }
+    std::string device() const override { return device_; }
 
 private:
     std::vector<std::string> devices_;
@@ -237,6 +238,23 @@ std::vector<std::string> V4l2Camera::devices(const std::string& folder) {
 
 bool V4l2Camera::present() const {
     return !devices(folder_).empty();
+}
+
+bool V4l2Camera::presentBesides(const std::string& device) const {
+    // The device itself answers: the nodes of a camera pulled out stay listed until the
+    // system removes them, and refuse to open meanwhile as gone.
+    for (const std::string& node : devices(folder_)) {
+        if (node == device)
+            continue;
+        const int fd = ::open(node.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+            return true;
+        }
+        if (errno != ENOENT && errno != ENODEV && errno != ENXIO)
+            return true; // there, and refusing for a reason of its own
+    }
+    return false;
 }
 
 std::unique_ptr<FrameSource> V4l2Camera::make(std::function<double()> clock) {

@@ -30,6 +30,8 @@ public:
     ~V4l2Camera() override;
 
     bool present() const override;
+    // Another node than `device` that still answers an opening as a device that is there.
+    bool presentBesides(const std::string& device) const override;
     std::unique_ptr<FrameSource> make(std::function<double()> clock) override;
     // Watches the folder; a change that adds or removes a video node is reported.
     void watch(std::function<void()> changed) override;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace helm::test {
 
@@ -12,12 +13,18 @@ public:
     Source(FakeCamera::Step step, std::shared_ptr<FakeCamera> camera, std::shared_future<void> gate,
            std::function<double()> clock)
         : step_(step), camera_(std::move(camera)), gate_(std::move(gate)), clock_(std::move(clock)),
-          pulled_(camera_->pulled) {
+          pulled_(camera_->pulled),
+          device_(pulled_ > 0 && camera_->second ? "/dev/video2" : "/dev/video0") {
         ++camera_->unfreed;
     }
-    ~Source() override { --camera_->unfreed; }
+    ~Source() override {
+        close();
+        --camera_->unfreed;
+    }
 
     bool open() override {
+        if (streams_)
+            return true; // opened already, as a device that is
         if (step_ == FakeCamera::Step::stallOpen) {
             camera_->stalled = true;
             gate_.wait();
@@ -33,6 +40,14 @@ public:
             trouble_ = CameraTrouble::busy;
             return false;
         }
+        // A driver that streams to one reader at a time refuses the next while one has it.
+        if (camera_->alone && camera_->streaming > 0) {
+            problem_ = "camera " + device_ + " still waits on a read that has not returned";
+            trouble_ = CameraTrouble::stopped;
+            return false;
+        }
+        ++camera_->streaming;
+        streams_ = true;
         return true;
     }
 
@@ -45,7 +60,7 @@ public:
             return std::nullopt;
         }
         if (camera_->pulled != pulled_) {
-            problem_ = "camera /dev/video0 was unplugged";
+            problem_ = "camera " + device_ + " was unplugged";
             trouble_ = CameraTrouble::unplugged;
             return std::nullopt;
         }
@@ -60,10 +75,14 @@ public:
         return Frame{cv::Mat(480, 640, CV_8UC3, cv::Scalar(90, 90, 90)), clock_()};
     }
 
-    void close() override {}
+    void close() override {
+        if (std::exchange(streams_, false))
+            --camera_->streaming;
+    }
     bool live() const override { return true; }
     std::string problem() const override { return problem_; }
     CameraTrouble trouble() const override { return trouble_; }
+    std::string device() const override { return device_; }
 
 private:
     FakeCamera::Step step_;
@@ -71,6 +90,8 @@ private:
     std::shared_future<void> gate_;
     std::function<double()> clock_;
     int pulled_;
+    std::string device_;
+    bool streams_ = false;
     int sent_ = 0;
     std::string problem_;
     CameraTrouble trouble_ = CameraTrouble::failed;
