@@ -35,6 +35,11 @@ std::optional<WriteFailure> write(const std::string& path, std::string_view byte
 // real one is that large and reading it would hold up whoever asked.
 StoredText read(const std::string& path, std::uint64_t most);
 
+// Before the first write or read of a file in a run, the new files that writes of it began
+// and never finished, the program having died in their middle, are removed from beside it:
+// those named as ours alone (".defaults.json-" and 16 hex digits), and older than a minute, so
+// that a write under way in another running copy keeps its file.
+
 // The system's error number in the user's words: "the disk is full".
 std::string reason(int error);
 

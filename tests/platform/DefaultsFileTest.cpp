@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QTemporaryDir>
 
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -145,4 +148,41 @@ TEST(DefaultsFile, CopiesWritingAtOnceTakeTurns) {
     EXPECT_EQ(Json::parse(slurp(path)).size(), 100u) << "no write undid another";
     for (const auto& p : problems)
         EXPECT_TRUE(p.empty());
+}
+
+// New files that a write began and never finished, the program having died in its middle, go
+// when the file is next read or written: ours by name alone, and not while one may be under way.
+TEST(DefaultsFile, NewFilesLeftByAWriteThatDiedGo) {
+    struct Case {
+        const char* name;
+        int ageSeconds;
+        bool goes;
+    };
+    const Case cases[] = {
+        {".defaults.json-0123456789abcdef", 120, true},
+        {".defaults.json-0123456789abcdef", 5, false},    // another copy may be writing it
+        {".defaults.json-0123456789abcdeF", 120, false},  // not a name of ours
+        {".defaults.json-0123456789abcde", 120, false},   // nor is this
+        {".defaults.json-0123456789abcdef0", 120, false}, // nor this
+        {".defaults.jsox-0123456789abcdef", 120, false},  // another file's
+        {"defaults.json-0123456789abcdef", 120, false},
+    };
+    for (const bool writes : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (writes ? " on a write" : " on a read"));
+            QTemporaryDir dir;
+            const std::string folder = dir.path().toStdString();
+            const std::string left = folder + "/" + c.name;
+            std::ofstream(left) << "{\"half";
+            const timespec times[2] = {{time(nullptr) - c.ageSeconds, 0},
+                                       {time(nullptr) - c.ageSeconds, 0}};
+            ASSERT_EQ(0, utimensat(AT_FDCWD, left.c_str(), times, 0));
+            DefaultsFile file(folder + "/defaults.json");
+            if (writes)
+                EXPECT_FALSE(file.save("{}"));
+            else
+                file.load();
+            EXPECT_EQ(!c.goes, access(left.c_str(), F_OK) == 0);
+        }
+    }
 }
