@@ -1,11 +1,33 @@
 #include "desk/Defaults.h"
 
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace helm {
 
 using json::Json;
+
+namespace {
+
+// How many bytes indenting by two adds to value, nested at depth: each element goes on a line
+// of its own, indented one level deeper, and each key's colon gets a space.
+std::uint64_t indenting(const Json& value, std::uint64_t depth) {
+    if (!value.is_structured() || value.empty()) {
+        return 0;
+    }
+    const std::uint64_t n = value.size();
+    std::uint64_t added = n * (2 * (depth + 1) + 1) + 1 + 2 * depth; // breaks and indents
+    if (value.is_object()) {
+        added += n;
+    }
+    for (const Json& element : value) {
+        added += indenting(element, depth + 1);
+    }
+    return added;
+}
+
+} // namespace
 
 Defaults::Defaults() = default;
 
@@ -294,7 +316,7 @@ void Defaults::storeLocked() {
                 break;
             }
             stored = true;
-            return values_.dump(2) + "\n";
+            return text();
         });
     if ((stored && !problem) || !writable_) {
         pending_.clear();
@@ -311,6 +333,19 @@ void Defaults::storeLocked() {
     } else if (stored) {
         failing_ = false;
     }
+}
+
+std::string Defaults::text() {
+    // Never more than the storage reads back: the next start would refuse it. Indenting a large
+    // document can triple it, and is not tried when the indents alone are too many.
+    const std::uint64_t most = storage_->most();
+    if (indenting(values_, 0) < most) {
+        std::string indented = values_.dump(2) + "\n";
+        if (indented.size() <= most) {
+            return indented;
+        }
+    }
+    return values_.dump() + "\n";
 }
 
 void Defaults::reportProblem(const std::string& line) const {

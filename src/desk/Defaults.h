@@ -94,6 +94,8 @@ private:
 
     void change(const std::function<void(Pending&)>& edit);
     void storeLocked();
+    // The document to store: indented for whoever reads it, unless too large for the storage.
+    std::string text();
     // Passes on the failure the last store left untold; called without the lock.
     void tellUnsaved();
     void reportProblem(const std::string& line) const;

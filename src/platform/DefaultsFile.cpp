@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <utility>
@@ -31,6 +32,14 @@ DefaultsStorage::Loaded DefaultsFile::load() {
 }
 
 std::optional<WriteFailure> DefaultsFile::save(const std::string& text) {
+    // The next start would refuse it, and the old file would be lost for nothing.
+    if (text.size() > most_) {
+        char sizes[64];
+        std::snprintf(sizes, sizeof sizes, "%.1f MB, more than the %.1f MB",
+                      static_cast<double>(text.size()) / 1e6, static_cast<double>(most_) / 1e6);
+        return WriteFailure{path_ + ": not written: " + sizes + " it is read back at",
+                            "they would be too large to read back"};
+    }
     QString folder = QFileInfo(QString::fromStdString(path_)).absolutePath();
     if (!QDir().mkpath(folder)) {
         return WriteFailure{"cannot create " + folder.toStdString(), "its folder can't be made"};

@@ -10,7 +10,7 @@ namespace helm {
 // The user defaults as one JSON file, replaced whole on every save (a save that fails leaves
 // the old file as it was). Updates hold an advisory lock (flock on a ".lock" file beside it,
 // since the document itself is replaced), so two running copies take turns. A file larger than
-// `most` bytes is refused unread, as damaged: it is left as it is.
+// `most` bytes is refused unread, as damaged: it is left as it is; and none is ever written.
 class DefaultsFile : public DefaultsStorage {
 public:
     // Far more than the layouts, setups and calibrations of any desk, and still read in a
@@ -28,6 +28,7 @@ public:
     std::optional<WriteFailure> save(const std::string& text) override;
     std::optional<std::string> setAside() override;
     std::optional<WriteFailure> update(const Change& change) override;
+    std::uint64_t most() const override { return most_; }
 
 private:
     std::string path_;

@@ -2,7 +2,9 @@
 
 #include "platform/WholeFile.h"
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -32,6 +34,8 @@ public:
         std::optional<std::string> text = change(load());
         return text ? save(*text) : std::nullopt;
     }
+    // The largest document it keeps: save refuses a larger one, which load would refuse too.
+    virtual std::uint64_t most() const { return std::numeric_limits<std::uint64_t>::max(); }
     // Moves a document that could not be understood out of the way so that the next save
     // does not destroy it. Answers where it went, or nothing when it could not be moved.
     virtual std::optional<std::string> setAside() = 0;

@@ -150,6 +150,46 @@ TEST(DefaultsFile, CopiesWritingAtOnceTakeTurns) {
         EXPECT_TRUE(p.empty());
 }
 
+// No save writes a file that the next start would refuse as too large: indented only while it
+// stays within the bound, and one too large even compact is not saved at all.
+TEST(DefaultsFile, ASaveNeverWritesWhatItsReaderRefuses) {
+    const std::uint64_t most = 2000;
+    struct Case {
+        const char* what;
+        int numbers; // in the list stored
+        bool stored; // else the old file stays as it was
+    };
+    const Case cases[] = {
+        {"indented", 100, true}, {"compact", 400, true}, {"too large", 1000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const std::string path = dir.path().toStdString() + "/defaults.json";
+        const std::string old = "{\n  \"a\": 1\n}\n";
+        ASSERT_FALSE(DefaultsFile(path).save(old));
+        std::vector<std::string> lines;
+        std::string told;
+        Defaults d(std::make_unique<DefaultsFile>(path, most),
+                   [&](const std::string& l) { lines.push_back(l); });
+        d.onUnsaved = [&](const std::string& reason) { told += reason + "|"; };
+        d.set("list", std::vector<int>(static_cast<std::size_t>(c.numbers), 7));
+        const DefaultsStorage::Loaded read = DefaultsFile(path, most).load();
+        ASSERT_EQ(DefaultsStorage::Status::ok, read.status) << read.problem;
+        if (c.stored) {
+            EXPECT_EQ(Json::parse(read.text).at("list").size(), std::size_t(c.numbers));
+            EXPECT_EQ(c.numbers == 100, read.text.find('\n') < read.text.size() - 1)
+                << "indented while it fits";
+            EXPECT_EQ("", told);
+        } else {
+            EXPECT_EQ(old, read.text);
+            EXPECT_EQ("they would be too large to read back|", told);
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_EQ(0u, lines[0].rfind("defaults: not saved (" + path + ": not written: ", 0))
+                << lines[0];
+        }
+    }
+}
+
 // New files that a write began and never finished, the program having died in its middle, go
 // when the file is next read or written: ours by name alone, and not while one may be under way.
 TEST(DefaultsFile, NewFilesLeftByAWriteThatDiedGo) {
