@@ -42,9 +42,8 @@ Defaults::Defaults(std::unique_ptr<DefaultsStorage> storage, Report report)
         return;
     case DefaultsStorage::Status::failed:
         // Writing now would replace settings we merely failed to read.
-        writable_ = false;
-        reportProblem("defaults: cannot read (" + loaded.problem +
-                      "); changes are kept for this run only");
+        keepForThisRun("defaults: cannot read (" + loaded.problem +
+                       "); changes are kept for this run only");
         return;
     case DefaultsStorage::Status::ok:
         break;
@@ -60,12 +59,18 @@ Defaults::Defaults(std::unique_ptr<DefaultsStorage> storage, Report report)
         if (aside) {
             reportProblem(std::string("defaults: unreadable (") + e.what() + "), kept as " +
                           *aside);
+            unread_ = Unread{aside};
         } else {
-            writable_ = false;
-            reportProblem(std::string("defaults: unreadable (") + e.what() +
-                          "); changes are kept for this run only");
+            keepForThisRun(std::string("defaults: unreadable (") + e.what() +
+                           "); changes are kept for this run only");
         }
     }
+}
+
+void Defaults::keepForThisRun(const std::string& line) {
+    writable_ = false;
+    unread_ = Unread{};
+    reportProblem(line);
 }
 
 std::optional<Json> Defaults::value(const std::string& key) const {
@@ -211,6 +216,20 @@ void Defaults::tellUnsaved() {
     if (reason && onUnsaved) {
         onUnsaved(*reason);
     }
+    tellUnread();
+}
+
+void Defaults::tellUnread() {
+    std::optional<Unread> unread;
+    {
+        std::lock_guard lock(mutex_);
+        if (onUnread) {
+            unread = std::exchange(unread_, std::nullopt);
+        }
+    }
+    if (unread) {
+        onUnread(*unread);
+    }
 }
 
 void Defaults::setLive(bool on) {
@@ -284,6 +303,7 @@ void Defaults::storeLocked() {
         }
     };
     bool stored = false;
+    bool unreadable = false;
     std::vector<std::string> lines;
     std::optional<WriteFailure> problem =
         storage_->update([&](const DefaultsStorage::Loaded& found) -> std::optional<std::string> {
@@ -292,6 +312,7 @@ void Defaults::storeLocked() {
                 break; // gone meanwhile: what we hold is all there is
             case DefaultsStorage::Status::failed:
                 lines.push_back("defaults: not saved (cannot read: " + found.problem + ")");
+                unreadable = true;
                 return std::nullopt;
             case DefaultsStorage::Status::ok:
                 try {
@@ -305,9 +326,8 @@ void Defaults::storeLocked() {
                     // Spoilt since we read it: keep that copy, store ours.
                     std::optional<std::string> aside = storage_->setAside();
                     if (!aside) {
-                        writable_ = false;
-                        lines.push_back(std::string("defaults: unreadable (") + e.what() +
-                                        "); changes are kept for this run only");
+                        keepForThisRun(std::string("defaults: unreadable (") + e.what() +
+                                       "); changes are kept for this run only");
                         return std::nullopt;
                     }
                     lines.push_back(std::string("defaults: unreadable (") + e.what() +
@@ -326,6 +346,10 @@ void Defaults::storeLocked() {
     }
     if (problem) {
         reportProblem("defaults: not saved (" + problem->problem + ")");
+    } else if (unreadable) {
+        problem = WriteFailure{{}, "its file can't be read"}; // logged above
+    }
+    if (problem) {
         if (!failing_) {
             failing_ = true;
             untold_ = problem->reason;
