@@ -284,9 +284,10 @@ Defaults::~Defaults() {
 }
 
 // Memory holds every change already, so it holds for this run whatever becomes of the file.
-// The file is read afresh and given only the changes not stored yet: keys another running copy
-// wrote since we started stay, and memory takes them up too. Changes that could not be stored
-// wait for the next write.
+// Another running copy may have written the file since: then it is read afresh and given only
+// the changes not stored yet, so its keys stay, and memory takes them up too. Otherwise memory
+// is the stored document with those changes, and is written as it is. Changes that could not be
+// stored wait for the next write.
 void Defaults::storeLocked() {
     asked_ = false;
     if (!storage_ || !writable_) {
@@ -305,18 +306,22 @@ void Defaults::storeLocked() {
     bool stored = false;
     bool unreadable = false;
     std::vector<std::string> lines;
-    std::optional<WriteFailure> problem =
-        storage_->update([&](const DefaultsStorage::Loaded& found) -> std::optional<std::string> {
-            switch (found.status) {
+    std::optional<WriteFailure> problem = storage_->updateHeld(
+        [&](const DefaultsStorage::Loaded* found) -> std::optional<std::string> {
+            if (found == nullptr) {
+                stored = true; // as we left it: memory holds it, with every change
+                return text();
+            }
+            switch (found->status) {
             case DefaultsStorage::Status::absent:
                 break; // gone meanwhile: what we hold is all there is
             case DefaultsStorage::Status::failed:
-                lines.push_back("defaults: not saved (cannot read: " + found.problem + ")");
+                lines.push_back("defaults: not saved (cannot read: " + found->problem + ")");
                 unreadable = true;
                 return std::nullopt;
             case DefaultsStorage::Status::ok:
                 try {
-                    Json doc = json::parse(found.text);
+                    Json doc = json::parse(found->text);
                     if (!doc.is_object()) {
                         throw json::DecodeError("not an object");
                     }

@@ -37,10 +37,10 @@ public:
     std::optional<std::vector<std::string>> strings(const std::string& key) const;
     std::vector<std::string> keys() const;
 
-    // Stores value under key and writes it into the stored document, read afresh so that keys
-    // another running copy wrote meanwhile are kept (and taken up here). A value holding a
-    // number that is not finite, or text that is not UTF-8, is refused (nothing changes) and
-    // answers false, with the reason in `refused` when given.
+    // Stores value under key and writes it into the stored document, read afresh when another
+    // running copy wrote it meanwhile so that its keys are kept (and taken up here). A value
+    // holding a number that is not finite, or text that is not UTF-8, is refused (nothing
+    // changes) and answers false, with the reason in `refused` when given.
     bool set(const std::string& key, const json::Json& value, std::string* refused = nullptr);
     void remove(const std::string& key);
 

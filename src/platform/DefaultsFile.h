@@ -3,6 +3,8 @@
 #include "platform/DefaultsStorage.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace helm {
@@ -28,11 +30,17 @@ public:
     std::optional<WriteFailure> save(const std::string& text) override;
     std::optional<std::string> setAside() override;
     std::optional<WriteFailure> update(const Change& change) override;
+    std::optional<WriteFailure> updateHeld(const Edit& edit) override;
     std::uint64_t most() const override { return most_; }
 
 private:
     std::string path_;
     std::uint64_t most_;
+    // The file as this storage last read or wrote it; nothing when not known.
+    std::optional<FileIdentity> known_;
+
+    // Runs body holding the lock that keeps other copies' updates out.
+    std::optional<WriteFailure> locked(const std::function<std::optional<WriteFailure>()>& body);
 };
 
 } // namespace helm

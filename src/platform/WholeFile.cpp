@@ -105,6 +105,12 @@ void syncFolderOf(const std::string& path) {
     }
 }
 
+FileIdentity identityOf(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
 // Whether name is one that createBeside gives a new file beside the file called file.
 bool isNewFileOf(std::string_view name, const std::string& file) {
     const std::string start = "." + file + "-";
@@ -160,7 +166,12 @@ std::string megabytes(std::uint64_t bytes) {
 
 } // namespace
 
-std::optional<WriteFailure> write(const std::string& path, std::string_view bytes, unsigned mode) {
+std::optional<WriteFailure> write(const std::string& path, std::string_view bytes, unsigned mode,
+                                  std::optional<FileIdentity>* written) {
+    if (written != nullptr) {
+        written->reset();
+    }
+    std::optional<FileIdentity> made;
     std::string temp;
     const std::string target = throughLink(path);
     sweepOnce(target);
@@ -173,6 +184,8 @@ std::optional<WriteFailure> write(const std::string& path, std::string_view byte
         step = "write";
     } else if (::fsync(fd) != 0) {
         step = "sync"; // delayed allocation reports a full disk here
+    } else if (struct stat st{}; ::fstat(fd, &st) == 0) {
+        made = identityOf(st); // the rename keeps it
     }
     int error = step != nullptr ? errno : 0;
     if (::close(fd) != 0 && step == nullptr) {
@@ -188,10 +201,17 @@ std::optional<WriteFailure> write(const std::string& path, std::string_view byte
         return failure(path, step, error);
     }
     syncFolderOf(target);
+    if (written != nullptr) {
+        *written = made;
+    }
     return std::nullopt;
 }
 
-StoredText read(const std::string& path, std::uint64_t most) {
+StoredText read(const std::string& path, std::uint64_t most,
+                std::optional<FileIdentity>* identity) {
+    if (identity != nullptr) {
+        identity->reset();
+    }
     sweepOnce(throughLink(path));
     // Not blocking: a pipe put in the file's place must not hold the reader up.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -238,10 +258,22 @@ StoredText read(const std::string& path, std::uint64_t most) {
         } else if (out.problem.empty()) {
             text.resize(got);
             out = {StoredText::Status::ok, std::move(text), {}};
+            // As it is once read: a change written in its place meanwhile changes it again.
+            if (identity != nullptr && ::fstat(fd, &st) == 0) {
+                *identity = identityOf(st);
+            }
         }
     }
     ::close(fd);
     return out;
+}
+
+std::optional<FileIdentity> identify(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return identityOf(st);
 }
 
 std::string reason(int error) {

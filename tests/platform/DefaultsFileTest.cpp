@@ -150,6 +150,46 @@ TEST(DefaultsFile, CopiesWritingAtOnceTakeTurns) {
         EXPECT_TRUE(p.empty());
 }
 
+// The file is read afresh before a save only when another copy wrote it since: a large one
+// takes most of a second to read and parse.
+TEST(DefaultsFile, ASaveReadsTheFileAgainOnlyWhenAnotherCopyWroteIt) {
+    struct CountedFile : DefaultsFile {
+        using DefaultsFile::DefaultsFile;
+        int* loads;
+        Loaded load() override {
+            ++*loads;
+            return DefaultsFile::load();
+        }
+    };
+    struct Case {
+        const char* what;
+        bool otherWrites; // between the saves
+        int loads;        // after opening and two saves
+    };
+    const Case cases[] = {{"alone", false, 1}, {"another copy writes", true, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const std::string path = dir.path().toStdString() + "/defaults.json";
+        ASSERT_FALSE(DefaultsFile(path).save(R"({"a": 1})"));
+        int loads = 0;
+        auto file = std::make_unique<CountedFile>(path);
+        file->loads = &loads;
+        Defaults d(std::move(file), nullptr);
+        for (int i = 0; i < 2; ++i) {
+            if (c.otherWrites) {
+                std::vector<std::string> problems;
+                openCopy(path, &problems)->set("other" + std::to_string(i), i);
+            }
+            d.set("mine" + std::to_string(i), i);
+        }
+        EXPECT_EQ(c.loads, loads);
+        const Json stored = Json::parse(slurp(path));
+        EXPECT_EQ(stored.size(), c.otherWrites ? 5u : 3u) << stored.dump();
+        EXPECT_EQ(d.keys().size(), stored.size()) << "memory takes up the other copy's keys";
+    }
+}
+
 // No save writes a file that the next start would refuse as too large: indented only while it
 // stays within the bound, and one too large even compact is not saved at all.
 TEST(DefaultsFile, ASaveNeverWritesWhatItsReaderRefuses) {
