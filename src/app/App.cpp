@@ -54,6 +54,18 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
             }
         });
     };
+    d.onUnread = [this, alive = std::weak_ptr<int>(alive_)](const Defaults::Unread& unread) {
+        onMain([this, alive, unread] {
+            if (alive.lock()) {
+                note(unread.aside ? "Couldn't read the settings, so they start afresh. The old "
+                                    "file is kept as " +
+                                        *unread.aside + "."
+                                  : "Couldn't read the settings, so changes last only until "
+                                    "Helmvantor quits. The log says why.");
+            }
+        });
+    };
+    d.tellUnread(); // a file found unreadable on opening
 }
 
 App::~App() {
@@ -66,6 +78,7 @@ App::~App() {
     d.onPending = nullptr;
     d.beforeStore = nullptr;
     d.onUnsaved = nullptr;
+    d.onUnread = nullptr;
 }
 
 DeskKeeper::Hooks App::deskHooks() {

@@ -1,11 +1,33 @@
 #include "desk/Defaults.h"
 
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace helm {
 
 using json::Json;
+
+namespace {
+
+// How many bytes indenting by two adds to value, nested at depth: each element goes on a line
+// of its own, indented one level deeper, and each key's colon gets a space.
+std::uint64_t indenting(const Json& value, std::uint64_t depth) {
+    if (!value.is_structured() || value.empty()) {
+        return 0;
+    }
+    const std::uint64_t n = value.size();
+    std::uint64_t added = n * (2 * (depth + 1) + 1) + 1 + 2 * depth; // breaks and indents
+    if (value.is_object()) {
+        added += n;
+    }
+    for (const Json& element : value) {
+        added += indenting(element, depth + 1);
+    }
+    return added;
+}
+
+} // namespace
 
 Defaults::Defaults() = default;
 
@@ -20,9 +42,8 @@ Defaults::Defaults(std::unique_ptr<DefaultsStorage> storage, Report report)
         return;
     case DefaultsStorage::Status::failed:
         // Writing now would replace settings we merely failed to read.
-        writable_ = false;
-        reportProblem("defaults: cannot read (" + loaded.problem +
-                      "); changes are kept for this run only");
+        keepForThisRun("defaults: cannot read (" + loaded.problem +
+                       "); changes are kept for this run only");
         return;
     case DefaultsStorage::Status::ok:
         break;
@@ -38,12 +59,18 @@ Defaults::Defaults(std::unique_ptr<DefaultsStorage> storage, Report report)
         if (aside) {
             reportProblem(std::string("defaults: unreadable (") + e.what() + "), kept as " +
                           *aside);
+            unread_ = Unread{aside};
         } else {
-            writable_ = false;
-            reportProblem(std::string("defaults: unreadable (") + e.what() +
-                          "); changes are kept for this run only");
+            keepForThisRun(std::string("defaults: unreadable (") + e.what() +
+                           "); changes are kept for this run only");
         }
     }
+}
+
+void Defaults::keepForThisRun(const std::string& line) {
+    writable_ = false;
+    unread_ = Unread{};
+    reportProblem(line);
 }
 
 std::optional<Json> Defaults::value(const std::string& key) const {
@@ -189,6 +216,20 @@ void Defaults::tellUnsaved() {
     if (reason && onUnsaved) {
         onUnsaved(*reason);
     }
+    tellUnread();
+}
+
+void Defaults::tellUnread() {
+    std::optional<Unread> unread;
+    {
+        std::lock_guard lock(mutex_);
+        if (onUnread) {
+            unread = std::exchange(unread_, std::nullopt);
+        }
+    }
+    if (unread) {
+        onUnread(*unread);
+    }
 }
 
 void Defaults::setLive(bool on) {
@@ -243,9 +284,10 @@ Defaults::~Defaults() {
 }
 
 // Memory holds every change already, so it holds for this run whatever becomes of the file.
-// The file is read afresh and given only the changes not stored yet: keys another running copy
-// wrote since we started stay, and memory takes them up too. Changes that could not be stored
-// wait for the next write.
+// Another running copy may have written the file since: then it is read afresh and given only
+// the changes not stored yet, so its keys stay, and memory takes them up too. Otherwise memory
+// is the stored document with those changes, and is written as it is. Changes that could not be
+// stored wait for the next write.
 void Defaults::storeLocked() {
     asked_ = false;
     if (!storage_ || !writable_) {
@@ -262,18 +304,24 @@ void Defaults::storeLocked() {
         }
     };
     bool stored = false;
+    bool unreadable = false;
     std::vector<std::string> lines;
-    std::optional<WriteFailure> problem =
-        storage_->update([&](const DefaultsStorage::Loaded& found) -> std::optional<std::string> {
-            switch (found.status) {
+    std::optional<WriteFailure> problem = storage_->updateHeld(
+        [&](const DefaultsStorage::Loaded* found) -> std::optional<std::string> {
+            if (found == nullptr) {
+                stored = true; // as we left it: memory holds it, with every change
+                return text();
+            }
+            switch (found->status) {
             case DefaultsStorage::Status::absent:
                 break; // gone meanwhile: what we hold is all there is
             case DefaultsStorage::Status::failed:
-                lines.push_back("defaults: not saved (cannot read: " + found.problem + ")");
+                lines.push_back("defaults: not saved (cannot read: " + found->problem + ")");
+                unreadable = true;
                 return std::nullopt;
             case DefaultsStorage::Status::ok:
                 try {
-                    Json doc = json::parse(found.text);
+                    Json doc = json::parse(found->text);
                     if (!doc.is_object()) {
                         throw json::DecodeError("not an object");
                     }
@@ -283,9 +331,8 @@ void Defaults::storeLocked() {
                     // Spoilt since we read it: keep that copy, store ours.
                     std::optional<std::string> aside = storage_->setAside();
                     if (!aside) {
-                        writable_ = false;
-                        lines.push_back(std::string("defaults: unreadable (") + e.what() +
-                                        "); changes are kept for this run only");
+                        keepForThisRun(std::string("defaults: unreadable (") + e.what() +
+                                       "); changes are kept for this run only");
                         return std::nullopt;
                     }
                     lines.push_back(std::string("defaults: unreadable (") + e.what() +
@@ -294,7 +341,7 @@ void Defaults::storeLocked() {
                 break;
             }
             stored = true;
-            return values_.dump(2) + "\n";
+            return text();
         });
     if ((stored && !problem) || !writable_) {
         pending_.clear();
@@ -304,6 +351,10 @@ void Defaults::storeLocked() {
     }
     if (problem) {
         reportProblem("defaults: not saved (" + problem->problem + ")");
+    } else if (unreadable) {
+        problem = WriteFailure{{}, "its file can't be read"}; // logged above
+    }
+    if (problem) {
         if (!failing_) {
             failing_ = true;
             untold_ = problem->reason;
@@ -311,6 +362,19 @@ void Defaults::storeLocked() {
     } else if (stored) {
         failing_ = false;
     }
+}
+
+std::string Defaults::text() {
+    // Never more than the storage reads back: the next start would refuse it. Indenting a large
+    // document can triple it, and is not tried when the indents alone are too many.
+    const std::uint64_t most = storage_->most();
+    if (indenting(values_, 0) < most) {
+        std::string indented = values_.dump(2) + "\n";
+        if (indented.size() <= most) {
+            return indented;
+        }
+    }
+    return values_.dump() + "\n";
 }
 
 void Defaults::reportProblem(const std::string& line) const {

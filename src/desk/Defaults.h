@@ -37,10 +37,10 @@ public:
     std::optional<std::vector<std::string>> strings(const std::string& key) const;
     std::vector<std::string> keys() const;
 
-    // Stores value under key and writes it into the stored document, read afresh so that keys
-    // another running copy wrote meanwhile are kept (and taken up here). A value holding a
-    // number that is not finite, or text that is not UTF-8, is refused (nothing changes) and
-    // answers false, with the reason in `refused` when given.
+    // Stores value under key and writes it into the stored document, read afresh when another
+    // running copy wrote it meanwhile so that its keys are kept (and taken up here). A value
+    // holding a number that is not finite, or text that is not UTF-8, is refused (nothing
+    // changes) and answers false, with the reason in `refused` when given.
     bool set(const std::string& key, const json::Json& value, std::string* refused = nullptr);
     void remove(const std::string& key);
 
@@ -72,6 +72,15 @@ public:
     // Called, outside any lock, with the reason in the user's words ("the disk is full") when
     // changes could not be stored; once, and again only after a store that worked.
     std::function<void(const std::string& reason)> onUnsaved;
+    // What became of a stored document that could not be read: set aside (to `aside`), the
+    // settings starting afresh; or left where it is (nothing), changes kept for this run only.
+    struct Unread {
+        std::optional<std::string> aside;
+    };
+    // Called, outside any lock, once for a stored document that could not be read. One found
+    // on opening waits for `tellUnread`, called once the owner can tell the user.
+    std::function<void(const Unread&)> onUnread;
+    void tellUnread();
 
     // Stores what is held back.
     ~Defaults();
@@ -91,9 +100,14 @@ private:
     bool asked_ = false;                // onPending was called since the last store
     bool failing_ = false;              // the last store failed, and onUnsaved heard of it
     std::optional<std::string> untold_; // a failure's reason onUnsaved has still to hear
+    std::optional<Unread> unread_;      // what onUnread has still to hear
 
     void change(const std::function<void(Pending&)>& edit);
     void storeLocked();
+    // The document to store: indented for whoever reads it, unless too large for the storage.
+    std::string text();
+    // Gives up storing for this run, the stored document being unreadable and left alone.
+    void keepForThisRun(const std::string& line);
     // Passes on the failure the last store left untold; called without the lock.
     void tellUnsaved();
     void reportProblem(const std::string& line) const;

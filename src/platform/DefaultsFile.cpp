@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <utility>
@@ -27,16 +28,30 @@ std::string DefaultsFile::standardPath() {
 }
 
 DefaultsStorage::Loaded DefaultsFile::load() {
-    return wholeFile::read(path_, most_);
+    return wholeFile::read(path_, most_, &known_);
 }
 
 std::optional<WriteFailure> DefaultsFile::save(const std::string& text) {
+    // The next start would refuse it, and the old file would be lost for nothing.
+    if (text.size() > most_) {
+        char sizes[64];
+        std::snprintf(sizes, sizeof sizes, "%.1f MB, more than the %.1f MB",
+                      static_cast<double>(text.size()) / 1e6, static_cast<double>(most_) / 1e6);
+        return WriteFailure{path_ + ": not written: " + sizes + " it is read back at",
+                            "they would be too large to read back"};
+    }
     QString folder = QFileInfo(QString::fromStdString(path_)).absolutePath();
     if (!QDir().mkpath(folder)) {
         return WriteFailure{"cannot create " + folder.toStdString(), "its folder can't be made"};
     }
-    // Settings can name the user's PCs: keep the file private.
-    return wholeFile::write(path_, text, 0600);
+    // Settings can name the user's PCs: keep the file private. A write that failed left the
+    // file as it was, so what is known of it holds.
+    std::optional<FileIdentity> written;
+    std::optional<WriteFailure> failed = wholeFile::write(path_, text, 0600, &written);
+    if (!failed) {
+        known_ = written;
+    }
+    return failed;
 }
 
 namespace {
@@ -53,6 +68,27 @@ struct LockFile {
 } // namespace
 
 std::optional<WriteFailure> DefaultsFile::update(const Change& change) {
+    return locked([&] {
+        std::optional<std::string> text = change(load());
+        return text ? save(*text) : std::nullopt;
+    });
+}
+
+std::optional<WriteFailure> DefaultsFile::updateHeld(const Edit& edit) {
+    return locked([&] {
+        std::optional<std::string> text;
+        if (known_ && wholeFile::identify(path_) == known_) {
+            text = edit(nullptr); // as we left it: no need to read and parse it again
+        } else {
+            const Loaded stored = load();
+            text = edit(&stored);
+        }
+        return text ? save(*text) : std::nullopt;
+    });
+}
+
+std::optional<WriteFailure>
+DefaultsFile::locked(const std::function<std::optional<WriteFailure>()>& body) {
     const std::string lockPath = path_ + ".lock";
     if (!QDir().mkpath(QFileInfo(QString::fromStdString(path_)).absolutePath())) {
         return WriteFailure{"cannot create the folder of " + path_, "its folder can't be made"};
@@ -78,11 +114,11 @@ std::optional<WriteFailure> DefaultsFile::update(const Change& change) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::optional<std::string> text = change(load());
-    return text ? save(*text) : std::nullopt;
+    return body();
 }
 
 std::optional<std::string> DefaultsFile::setAside() {
+    known_.reset();
     std::string aside = path_ + ".bad";
     QFile::remove(QString::fromStdString(aside));
     if (!QFile::rename(QString::fromStdString(path_), QString::fromStdString(aside))) {

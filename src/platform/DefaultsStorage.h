@@ -2,7 +2,9 @@
 
 #include "platform/WholeFile.h"
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -32,6 +34,15 @@ public:
         std::optional<std::string> text = change(load());
         return text ? save(*text) : std::nullopt;
     }
+    // As update, for an owner that holds in memory the document as this storage last loaded
+    // or stored it: while nothing else has written it since, edit is handed nothing, and the
+    // document is neither read nor handed over again. Here it is always handed over.
+    using Edit = std::function<std::optional<std::string>(const Loaded* stored)>;
+    virtual std::optional<WriteFailure> updateHeld(const Edit& edit) {
+        return update([&](const Loaded& stored) { return edit(&stored); });
+    }
+    // The largest document it keeps: save refuses a larger one, which load would refuse too.
+    virtual std::uint64_t most() const { return std::numeric_limits<std::uint64_t>::max(); }
     // Moves a document that could not be understood out of the way so that the next save
     // does not destroy it. Answers where it went, or nothing when it could not be moved.
     virtual std::optional<std::string> setAside() = 0;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,7 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <mutex>
 #include <random>
+#include <set>
+#include <string_view>
+#include <utility>
 
 namespace helm::wholeFile {
 
@@ -24,15 +30,26 @@ WriteFailure failure(const std::string& path, const char* step, int error) {
     return {path + ": " + step + ": " + systemWords(error), reason(error)};
 }
 
+// The folder of path, ending in '/' (empty for the current one), and its name.
+std::pair<std::string, std::string> split(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return {"", path};
+    }
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// The new files beside a file are named "." + its name + "-" + this many hex digits.
+constexpr std::size_t tagDigits = 16;
+
 // Creates a new file beside path under a name of its own; -1 with errno when it can't.
 int createBeside(const std::string& path, unsigned mode, std::string& temp) {
     static thread_local std::mt19937_64 random{std::random_device{}()};
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const auto [folder, name] = split(path);
     for (int tries = 0; tries < 16; ++tries) {
         char tag[24];
-        std::snprintf(tag, sizeof tag, "-%016llx", static_cast<unsigned long long>(random()));
+        std::snprintf(tag, sizeof tag, "-%0*llx", static_cast<int>(tagDigits),
+                      static_cast<unsigned long long>(random()));
         temp = folder + "." + name + tag;
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                               static_cast<mode_t>(mode));
@@ -88,6 +105,59 @@ void syncFolderOf(const std::string& path) {
     }
 }
 
+FileIdentity identityOf(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+// Whether name is one that createBeside gives a new file beside the file called file.
+bool isNewFileOf(std::string_view name, const std::string& file) {
+    const std::string start = "." + file + "-";
+    if (name.size() != start.size() + tagDigits || name.substr(0, start.size()) != start) {
+        return false;
+    }
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(start.size()), name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// Removes the new files beside the file at path (no link) that writes began and never finished.
+void sweep(const std::string& path) {
+    const auto [folder, name] = split(path);
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat st {};
+        if (!isNewFileOf(entry->d_name, name) ||
+            ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            continue;
+        }
+        // Another user's file, a link or one written to within the minute is not ours to take.
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            now.tv_sec - st.st_mtim.tv_sec > 60) {
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
+}
+
+// Leftovers come from a run that died, so once per file and run is enough.
+void sweepOnce(const std::string& path) {
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    {
+        std::lock_guard lock(mutex);
+        if (!swept.insert(path).second) {
+            return;
+        }
+    }
+    sweep(path);
+}
+
 std::string megabytes(std::uint64_t bytes) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
@@ -96,9 +166,15 @@ std::string megabytes(std::uint64_t bytes) {
 
 } // namespace
 
-std::optional<WriteFailure> write(const std::string& path, std::string_view bytes, unsigned mode) {
+std::optional<WriteFailure> write(const std::string& path, std::string_view bytes, unsigned mode,
+                                  std::optional<FileIdentity>* written) {
+    if (written != nullptr) {
+        written->reset();
+    }
+    std::optional<FileIdentity> made;
     std::string temp;
     const std::string target = throughLink(path);
+    sweepOnce(target);
     const int fd = createBeside(target, mode, temp);
     if (fd < 0) {
         return failure(path, "create", errno);
@@ -108,6 +184,8 @@ std::optional<WriteFailure> write(const std::string& path, std::string_view byte
         step = "write";
     } else if (::fsync(fd) != 0) {
         step = "sync"; // delayed allocation reports a full disk here
+    } else if (struct stat st{}; ::fstat(fd, &st) == 0) {
+        made = identityOf(st); // the rename keeps it
     }
     int error = step != nullptr ? errno : 0;
     if (::close(fd) != 0 && step == nullptr) {
@@ -123,10 +201,18 @@ std::optional<WriteFailure> write(const std::string& path, std::string_view byte
         return failure(path, step, error);
     }
     syncFolderOf(target);
+    if (written != nullptr) {
+        *written = made;
+    }
     return std::nullopt;
 }
 
-StoredText read(const std::string& path, std::uint64_t most) {
+StoredText read(const std::string& path, std::uint64_t most,
+                std::optional<FileIdentity>* identity) {
+    if (identity != nullptr) {
+        identity->reset();
+    }
+    sweepOnce(throughLink(path));
     // Not blocking: a pipe put in the file's place must not hold the reader up.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -172,10 +258,22 @@ StoredText read(const std::string& path, std::uint64_t most) {
         } else if (out.problem.empty()) {
             text.resize(got);
             out = {StoredText::Status::ok, std::move(text), {}};
+            // As it is once read: a change written in its place meanwhile changes it again.
+            if (identity != nullptr && ::fstat(fd, &st) == 0) {
+                *identity = identityOf(st);
+            }
         }
     }
     ::close(fd);
     return out;
+}
+
+std::optional<FileIdentity> identify(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return identityOf(st);
 }
 
 std::string reason(int error) {

@@ -2,6 +2,7 @@
 #include "app/TestPort.h"
 #include "gaze/camera/GazeEngine.h"
 #include "link/Hub.h"
+#include "platform/DefaultsFile.h"
 #include "platform/sim/MemorySecretStore.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <QTcpServer>
 
 #include <algorithm>
+#include <fstream>
 
 using namespace helm;
 
@@ -19,6 +21,50 @@ namespace {
 struct AppTest : ::testing::Test, test::AppFixture {};
 
 } // namespace
+
+// Settings that could not be read are no secret from the user: what became of them is told,
+// whether found so at start or by a later save.
+TEST_F(AppTest, SettingsThatCantBeReadAreToldInANote) {
+    const std::string tooLarge(DefaultsFile::mostBytes + 1, ' ');
+    struct Case {
+        const char* what;
+        std::string atStart;
+        std::string later; // put in its place before a change, when not empty
+        std::string note;  // "<aside>" stands for where the file was set aside
+    };
+    const Case cases[] = {
+        {"larger than any real one", tooLarge, "",
+         "Couldn't read the settings, so changes last only until Helmvantor quits. The log says "
+         "why."},
+        {"malformed", "{\"p.speed\": ", "",
+         "Couldn't read the settings, so they start afresh. The old file is kept as <aside>."},
+        {"too large by the next save", "{}", tooLarge,
+         "Couldn't save the settings: its file can't be read."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir home;
+        const std::string path = home.path().toStdString() + "/defaults.json";
+        std::ofstream(path) << c.atStart;
+        Defaults stored(std::make_unique<DefaultsFile>(path), nullptr);
+        auto app = std::make_unique<App>(CommandLine({"helmvantor", "--no-camera"}), stored,
+                                         simPlatform());
+        if (!c.later.empty()) {
+            std::ofstream(path) << c.later;
+            stored.set("p.speed", 2);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (!app->hud.note() && clock.elapsed() < 3000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        std::string note = c.note;
+        if (const std::size_t at = note.find("<aside>"); at != note.npos) {
+            note.replace(at, 7, path + ".bad");
+        }
+        EXPECT_EQ(note, app->hud.note().value_or("none"));
+    }
+}
 
 TEST_F(AppTest, LaunchInSimulationModeWithoutAPortValue) {
     auto app = make({"--no-camera", "--token=abc", "--test-port"});

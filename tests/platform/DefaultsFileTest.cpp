@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QTemporaryDir>
 
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -145,4 +148,121 @@ TEST(DefaultsFile, CopiesWritingAtOnceTakeTurns) {
     EXPECT_EQ(Json::parse(slurp(path)).size(), 100u) << "no write undid another";
     for (const auto& p : problems)
         EXPECT_TRUE(p.empty());
+}
+
+// The file is read afresh before a save only when another copy wrote it since: a large one
+// takes most of a second to read and parse.
+TEST(DefaultsFile, ASaveReadsTheFileAgainOnlyWhenAnotherCopyWroteIt) {
+    struct CountedFile : DefaultsFile {
+        using DefaultsFile::DefaultsFile;
+        int* loads;
+        Loaded load() override {
+            ++*loads;
+            return DefaultsFile::load();
+        }
+    };
+    struct Case {
+        const char* what;
+        bool otherWrites; // between the saves
+        int loads;        // after opening and two saves
+    };
+    const Case cases[] = {{"alone", false, 1}, {"another copy writes", true, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const std::string path = dir.path().toStdString() + "/defaults.json";
+        ASSERT_FALSE(DefaultsFile(path).save(R"({"a": 1})"));
+        int loads = 0;
+        auto file = std::make_unique<CountedFile>(path);
+        file->loads = &loads;
+        Defaults d(std::move(file), nullptr);
+        for (int i = 0; i < 2; ++i) {
+            if (c.otherWrites) {
+                std::vector<std::string> problems;
+                openCopy(path, &problems)->set("other" + std::to_string(i), i);
+            }
+            d.set("mine" + std::to_string(i), i);
+        }
+        EXPECT_EQ(c.loads, loads);
+        const Json stored = Json::parse(slurp(path));
+        EXPECT_EQ(stored.size(), c.otherWrites ? 5u : 3u) << stored.dump();
+        EXPECT_EQ(d.keys().size(), stored.size()) << "memory takes up the other copy's keys";
+    }
+}
+
+// No save writes a file that the next start would refuse as too large: indented only while it
+// stays within the bound, and one too large even compact is not saved at all.
+TEST(DefaultsFile, ASaveNeverWritesWhatItsReaderRefuses) {
+    const std::uint64_t most = 2000;
+    struct Case {
+        const char* what;
+        int numbers; // in the list stored
+        bool stored; // else the old file stays as it was
+    };
+    const Case cases[] = {
+        {"indented", 100, true}, {"compact", 400, true}, {"too large", 1000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const std::string path = dir.path().toStdString() + "/defaults.json";
+        const std::string old = "{\n  \"a\": 1\n}\n";
+        ASSERT_FALSE(DefaultsFile(path).save(old));
+        std::vector<std::string> lines;
+        std::string told;
+        Defaults d(std::make_unique<DefaultsFile>(path, most),
+                   [&](const std::string& l) { lines.push_back(l); });
+        d.onUnsaved = [&](const std::string& reason) { told += reason + "|"; };
+        d.set("list", std::vector<int>(static_cast<std::size_t>(c.numbers), 7));
+        const DefaultsStorage::Loaded read = DefaultsFile(path, most).load();
+        ASSERT_EQ(DefaultsStorage::Status::ok, read.status) << read.problem;
+        if (c.stored) {
+            EXPECT_EQ(Json::parse(read.text).at("list").size(), std::size_t(c.numbers));
+            EXPECT_EQ(c.numbers == 100, read.text.find('\n') < read.text.size() - 1)
+                << "indented while it fits";
+            EXPECT_EQ("", told);
+        } else {
+            EXPECT_EQ(old, read.text);
+            EXPECT_EQ("they would be too large to read back|", told);
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_EQ(0u, lines[0].rfind("defaults: not saved (" + path + ": not written: ", 0))
+                << lines[0];
+        }
+    }
+}
+
+// New files that a write began and never finished, the program having died in its middle, go
+// when the file is next read or written: ours by name alone, and not while one may be under way.
+TEST(DefaultsFile, NewFilesLeftByAWriteThatDiedGo) {
+    struct Case {
+        const char* name;
+        int ageSeconds;
+        bool goes;
+    };
+    const Case cases[] = {
+        {".defaults.json-0123456789abcdef", 120, true},
+        {".defaults.json-0123456789abcdef", 5, false},    // another copy may be writing it
+        {".defaults.json-0123456789abcdeF", 120, false},  // not a name of ours
+        {".defaults.json-0123456789abcde", 120, false},   // nor is this
+        {".defaults.json-0123456789abcdef0", 120, false}, // nor this
+        {".defaults.jsox-0123456789abcdef", 120, false},  // another file's
+        {"defaults.json-0123456789abcdef", 120, false},
+    };
+    for (const bool writes : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (writes ? " on a write" : " on a read"));
+            QTemporaryDir dir;
+            const std::string folder = dir.path().toStdString();
+            const std::string left = folder + "/" + c.name;
+            std::ofstream(left) << "{\"half";
+            const timespec times[2] = {{time(nullptr) - c.ageSeconds, 0},
+                                       {time(nullptr) - c.ageSeconds, 0}};
+            ASSERT_EQ(0, utimensat(AT_FDCWD, left.c_str(), times, 0));
+            DefaultsFile file(folder + "/defaults.json");
+            if (writes)
+                EXPECT_FALSE(file.save("{}"));
+            else
+                file.load();
+            EXPECT_EQ(!c.goes, access(left.c_str(), F_OK) == 0);
+        }
+    }
 }
