@@ -1,7 +1,8 @@
 // Memory while a PC that never reads is sent ten 40 MB clips: what waits for one link stays
 // under its bound, and what it held is given back once the PC is gone.
 // "Hub" posts the clips to the hub itself; "Focus" runs the whole application in simulation
-// mode and pushes a 40 MB file on each look at the PC's screen, looking back between pushes;
+// mode and pushes a 40 MB file (or one of 99 MB) on each look at the PC's screen, looking back
+// between pushes;
 // "Relays" runs it too and passes on another PC's 40 MB answer on each move from that PC's
 // screen to the stuck one's.
 // Counters (MB): the resident size before the clips, its peak while they are sent, and the
@@ -185,14 +186,14 @@ void lookAndBack(benchmark::State& state, Program& p, const std::string& here,
     state.counters["rss_after_close_mb"] = statusMB("VmRSS");
 }
 
-void BM_FocusPushesToAPcThatNeverReads(benchmark::State& state) {
+void focusPushes(benchmark::State& state, std::size_t fileBytes) {
     application();
     for (auto _ : state) {
         Program p;
         const std::string file = p.home.path().toStdString() + "/clip.bin";
         {
             std::mt19937_64 random(7);
-            std::string bytes(clipBytes, '\0');
+            std::string bytes(fileBytes, '\0');
             for (char& c : bytes)
                 c = static_cast<char>(random());
             std::ofstream(file, std::ios::binary) << bytes;
@@ -204,6 +205,16 @@ void BM_FocusPushesToAPcThatNeverReads(benchmark::State& state) {
         lookAndBack(state, p, "mac/1-1-1", "pc-1/7-8-9", *ctl, data,
                     [&](int) { p.app->clipboard().setFiles({file}); });
     }
+}
+
+void BM_FocusPushesToAPcThatNeverReads(benchmark::State& state) {
+    focusPushes(state, clipBytes);
+}
+
+// Files near the clip limit: the newest does not fit beside the sealed one stuck going out, and
+// waits unread until the PC's data link is dropped for making no progress.
+void BM_FocusPushesNearTheLimitToAPcThatNeverReads(benchmark::State& state) {
+    focusPushes(state, 99'000'000);
 }
 
 void BM_RelaysToAPcThatNeverReads(benchmark::State& state) {
@@ -245,6 +256,9 @@ void BM_RelaysToAPcThatNeverReads(benchmark::State& state) {
 
 BENCHMARK(BM_PushesToAPcThatNeverReads)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FocusPushesToAPcThatNeverReads)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FocusPushesNearTheLimitToAPcThatNeverReads)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 // Answers of 40 MiB, 10 MiB and 4 MiB: the allocator maps a block of 32 MiB or more alone.
 BENCHMARK(BM_RelaysToAPcThatNeverReads)
     ->Arg(40)

@@ -51,6 +51,39 @@ std::string receivedFilesNote(const std::string& summary, std::size_t stored, st
     return note;
 }
 
+// From the clipboard's queue: `go` runs there once the clip's share holds `bytes`, at once when
+// they fit beside what waits for the PC. When they fit only once the clip going out to it has gone,
+// the clip waits for that, unread or unencoded, its share holding `meanwhile` bytes; a newer clip
+// may replace it meanwhile. `refused` runs when they would not fit even then; neither runs for a
+// replaced clip.
+void whenRoom(SerialQueue& queue, const std::weak_ptr<int>& alive, LinkBudget::Share& share,
+              std::uint64_t bytes, std::uint64_t meanwhile, const std::string& pc,
+              std::function<void()> go, const std::function<void()>& refused) {
+    auto room = [&queue, alive, go](bool held) {
+        // On the thread that made room, or replaced the clip; the queue is still there as long
+        // as the program is, which the main thread knows.
+        onMain([&queue, alive, go, held] {
+            if (!alive.expired())
+                queue.post([go, held] {
+                    if (held)
+                        go();
+                }); // a replaced clip's content is freed there
+        });
+    };
+    switch (share.reserveOrWait(bytes, meanwhile, room)) {
+    case LinkBudget::Share::Fit::held:
+        go();
+        break;
+    case LinkBudget::Share::Fit::waits:
+        log("clipboard → " + pc + ": waits for the clip going out");
+        break;
+    case LinkBudget::Share::Fit::refused:
+        if (!share.replaced())
+            refused();
+        break;
+    }
+}
+
 } // namespace
 
 Clipboard& App::clipboard() {
@@ -182,14 +215,62 @@ void App::pushLook(const std::string& pc, long n, ClipOrder::Ticket ticket, Link
         clipOrder.end(pc, ticket); // nothing goes: what waits behind it goes on
         return;
     }
-    clipQueue().post([this, alive = std::weak_ptr<int>(alive_), look = std::move(look), pc, n,
-                      ticket, share = std::make_shared<LinkBudget::Hold>(share)]() mutable {
-        // Counted before its files are read: a clip that cannot wait for the PC is not read,
-        // nor one that a newer push replaced.
-        if (!(*share)->reserve(LocalClipboard::lineSize(look))) {
+    clipQueue().post([this, alive = std::weak_ptr<int>(alive_),
+                      look = std::make_shared<LocalClipboard::Look>(std::move(look)), pc, n, ticket,
+                      share = std::make_shared<LinkBudget::Hold>(share)] {
+        auto read = [this, alive, look, pc, n, ticket, share] {
+            LocalClipboard::Result r = LocalClipboard::load(std::move(*look));
+            if ((*share)->replaced())
+                return; // while it was read: it is freed here, off the main thread
+            if (!r.clip) {
+                // Every file vanished or could not be read.
+                onMain([this, alive, pc, ticket] {
+                    if (!alive.expired())
+                        clipOrder.end(pc, ticket);
+                });
+                return;
+            }
+            auto line = std::make_shared<std::string>(Wire::setClip(*r.clip));
             if ((*share)->replaced())
                 return;
-            onMain([this, alive, pc, n, ticket, summary = lookSummary(look)] {
+            (*share)->resize(line->size()); // a file may have shrunk since it was looked at
+            const std::size_t bytes = r.clip->bytes();
+            const bool text = std::holds_alternative<Clip::Text>(r.clip->value);
+            std::string summary = r.clip->summary();
+            r.clip.reset(); // freed here rather than on the main thread
+            onMain([this, alive, line, share, bytes, text, summary, pc, n, ticket] {
+                if (alive.expired())
+                    return;
+                clipOrder.ready(pc, ticket, [=, this] {
+                    const std::string label = clipLabel(pc);
+                    if (bytes > quietBytes)
+                        note("Sending " + summary + " to " + label + "…");
+                    postData(
+                        std::move(*line), pc,
+                        [this, alive, text, summary, label, pc, n, ticket](bool written) {
+                            if (alive.expired())
+                                return;
+                            clipOrder.end(pc, ticket);
+                            if (!written) {
+                                // Not there: offered again at the next hand-over.
+                                if (auto it = sentClip.find(pc);
+                                    it != sentClip.end() && it->second == n)
+                                    sentClip.erase(it);
+                                clipNotSent(pc, summary, false);
+                                return;
+                            }
+                            notSentTold_.erase(pc);
+                            if (!text)
+                                note(capitalised(summary) + " → " + label + ". Paste there.");
+                        },
+                        std::move(*share));
+                    holdNoLonger(pc, ticket);
+                    log("clipboard → " + pc + ": " + summary);
+                });
+            });
+        };
+        auto refused = [this, alive, look, pc, n, ticket] {
+            onMain([this, alive, pc, n, ticket, summary = lookSummary(*look)] {
                 if (alive.expired())
                     return;
                 clipOrder.end(pc, ticket);
@@ -197,57 +278,11 @@ void App::pushLook(const std::string& pc, long n, ClipOrder::Ticket ticket, Link
                     sentClip.erase(it);
                 clipNotSent(pc, summary, true);
             });
-            return;
-        }
-        LocalClipboard::Result r = LocalClipboard::load(std::move(look));
-        if ((*share)->replaced())
-            return; // while it was read: it is freed here, off the main thread
-        if (!r.clip) {
-            // Every file vanished or could not be read.
-            onMain([this, alive, pc, ticket] {
-                if (!alive.expired())
-                    clipOrder.end(pc, ticket);
-            });
-            return;
-        }
-        auto line = std::make_shared<std::string>(Wire::setClip(*r.clip));
-        if ((*share)->replaced())
-            return;
-        (*share)->resize(line->size()); // a file may have shrunk since it was looked at
-        const std::size_t bytes = r.clip->bytes();
-        const bool text = std::holds_alternative<Clip::Text>(r.clip->value);
-        std::string summary = r.clip->summary();
-        r.clip.reset(); // freed here rather than on the main thread
-        onMain([this, alive, line, share, bytes, text, summary, pc, n, ticket] {
-            if (alive.expired())
-                return;
-            clipOrder.ready(pc, ticket, [=, this] {
-                const std::string label = clipLabel(pc);
-                if (bytes > quietBytes)
-                    note("Sending " + summary + " to " + label + "…");
-                postData(
-                    std::move(*line), pc,
-                    [this, alive, text, summary, label, pc, n, ticket](bool written) {
-                        if (alive.expired())
-                            return;
-                        clipOrder.end(pc, ticket);
-                        if (!written) {
-                            // Not there: offered again at the next hand-over.
-                            if (auto it = sentClip.find(pc);
-                                it != sentClip.end() && it->second == n)
-                                sentClip.erase(it);
-                            clipNotSent(pc, summary, false);
-                            return;
-                        }
-                        notSentTold_.erase(pc);
-                        if (!text)
-                            note(capitalised(summary) + " → " + label + ". Paste there.");
-                    },
-                    std::move(*share));
-                holdNoLonger(pc, ticket);
-                log("clipboard → " + pc + ": " + summary);
-            });
-        });
+        };
+        // Counted before its files are read: a clip that cannot wait for the PC is not read,
+        // nor one that a newer push replaced.
+        whenRoom(clipQueue(), alive, **share, LocalClipboard::lineSize(*look), 0, pc, read,
+                 refused);
     });
 }
 
@@ -289,40 +324,42 @@ void App::clipArrived(const std::string& pc, std::optional<Clip> clip) {
         clipQueue().post([this, alive = std::weak_ptr<int>(alive_), shared, pc, dest, to, ticket,
                           share = std::make_shared<LinkBudget::Hold>(std::move(hold))] {
             std::string summary = shared->summary();
-            if (!(*share)->reserve(Wire::setClipSize(*shared))) {
+            auto encode = [this, alive, shared, share, summary, pc, dest, to, ticket] {
+                auto line = std::make_shared<std::string>(Wire::setClip(*shared));
                 if ((*share)->replaced())
-                    return;
+                    return; // while it was encoded: it is freed here, off the main thread
+                onMain([this, alive, line, share, summary, pc, dest, to, ticket] {
+                    if (alive.expired())
+                        return;
+                    clipOrder.ready(to, ticket, [=, this] {
+                        postData(
+                            std::move(*line), to,
+                            [this, alive, to, ticket, summary](bool written) {
+                                if (alive.expired())
+                                    return;
+                                clipOrder.end(to, ticket);
+                                if (written)
+                                    notSentTold_.erase(to);
+                                else
+                                    clipNotSent(to, summary, false);
+                            },
+                            std::move(*share));
+                        holdNoLonger(to, ticket);
+                        log("clipboard " + pc + " → " + dest + ": " + summary);
+                    });
+                });
+            };
+            auto refused = [this, alive, to, ticket, summary] {
                 onMain([this, alive, to, ticket, summary] {
                     if (alive.expired())
                         return;
                     clipOrder.end(to, ticket);
                     clipNotSent(to, summary, true);
                 });
-                return;
-            }
-            auto line = std::make_shared<std::string>(Wire::setClip(*shared));
-            if ((*share)->replaced())
-                return; // while it was encoded: it is freed here, off the main thread
-            onMain([this, alive, line, share, summary, pc, dest, to, ticket] {
-                if (alive.expired())
-                    return;
-                clipOrder.ready(to, ticket, [=, this] {
-                    postData(
-                        std::move(*line), to,
-                        [this, alive, to, ticket, summary](bool written) {
-                            if (alive.expired())
-                                return;
-                            clipOrder.end(to, ticket);
-                            if (written)
-                                notSentTold_.erase(to);
-                            else
-                                clipNotSent(to, summary, false);
-                        },
-                        std::move(*share));
-                    holdNoLonger(to, ticket);
-                    log("clipboard " + pc + " → " + dest + ": " + summary);
-                });
-            });
+            };
+            // While it waits, the clip as it came counts.
+            whenRoom(clipQueue(), alive, **share, Wire::setClipSize(*shared), shared->bytes(), to,
+                     encode, refused);
         });
         return;
     }

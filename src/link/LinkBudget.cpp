@@ -1,5 +1,7 @@
 #include "link/LinkBudget.h"
 
+#include <utility>
+
 namespace helm {
 
 LinkBudget::Share::Share(std::shared_ptr<LinkBudget> budget, std::string pc, std::uint64_t bytes,
@@ -7,44 +9,103 @@ LinkBudget::Share::Share(std::shared_ptr<LinkBudget> budget, std::string pc, std
     : budget_(std::move(budget)), pc_(std::move(pc)), clip_(clip), bytes_(bytes),
       state_(clip ? State::waiting : State::line) {}
 
+// A waiter is told, and its share let go, after the mutex: each is declared before the lock.
 LinkBudget::Share::~Share() {
-    std::lock_guard lock(budget_->mutex_);
-    budget_->forgetClip(this);
-    budget_->add(pc_, -static_cast<std::int64_t>(bytes_));
+    const std::shared_ptr<LinkBudget> budget = budget_.lock();
+    if (!budget)
+        return; // going with the budget, which counts nothing any more
+    Waiter woken;
+    {
+        std::lock_guard lock(budget->mutex_);
+        budget->forgetClip(this);
+        budget->add(pc_, -static_cast<std::int64_t>(bytes_));
+        woken = budget->fits(pc_);
+    }
+    if (woken.room)
+        woken.room(true);
 }
 
 void LinkBudget::Share::resize(std::uint64_t bytes) {
-    std::lock_guard lock(budget_->mutex_);
-    if (state_ == State::replaced)
+    const std::shared_ptr<LinkBudget> budget = budget_.lock();
+    if (!budget)
         return;
-    budget_->add(pc_, static_cast<std::int64_t>(bytes) - static_cast<std::int64_t>(bytes_));
-    bytes_ = bytes;
+    Waiter woken;
+    {
+        std::lock_guard lock(budget->mutex_);
+        if (state_ == State::replaced)
+            return;
+        budget->add(pc_, static_cast<std::int64_t>(bytes) - static_cast<std::int64_t>(bytes_));
+        bytes_ = bytes;
+        woken = budget->fits(pc_);
+    }
+    if (woken.room)
+        woken.room(true);
 }
 
 bool LinkBudget::Share::reserve(std::uint64_t bytes) {
-    std::lock_guard lock(budget_->mutex_);
+    const std::shared_ptr<LinkBudget> budget = budget_.lock();
+    if (!budget)
+        return false;
+    std::lock_guard lock(budget->mutex_);
     if (state_ == State::replaced)
         return false;
-    auto it = budget_->waiting_.find(pc_);
-    const std::uint64_t others = (it == budget_->waiting_.end() ? 0 : it->second) - bytes_;
-    if (others + bytes > budget_->limit)
+    const std::uint64_t others = budget->used(pc_) - bytes_;
+    if (others + bytes > budget->limit)
         return false;
-    budget_->add(pc_, static_cast<std::int64_t>(bytes) - static_cast<std::int64_t>(bytes_));
+    budget->add(pc_, static_cast<std::int64_t>(bytes) - static_cast<std::int64_t>(bytes_));
     bytes_ = bytes;
     return true;
 }
 
+LinkBudget::Share::Fit LinkBudget::Share::reserveOrWait(std::uint64_t bytes,
+                                                        std::uint64_t meanwhile,
+                                                        std::function<void(bool)> room) {
+    const std::shared_ptr<LinkBudget> budget = budget_.lock();
+    if (!budget)
+        return Fit::refused;
+    Waiter before; // let go after the mutex
+    std::lock_guard lock(budget->mutex_);
+    if (state_ == State::replaced)
+        return Fit::refused;
+    const std::uint64_t others = budget->used(pc_) - bytes_;
+    if (others + bytes <= budget->limit) {
+        budget->add(pc_, static_cast<std::int64_t>(bytes) - static_cast<std::int64_t>(bytes_));
+        bytes_ = bytes;
+        return Fit::held;
+    }
+    std::uint64_t going = 0;
+    if (auto it = budget->going_.find(pc_); it != budget->going_.end()) {
+        for (const Share* s : it->second)
+            going += s->bytes_;
+    }
+    if (state_ != State::waiting || others - going + bytes > budget->limit ||
+        others + meanwhile > budget->limit)
+        return Fit::refused;
+    budget->add(pc_, static_cast<std::int64_t>(meanwhile) - static_cast<std::int64_t>(bytes_));
+    bytes_ = meanwhile;
+    before =
+        std::exchange(budget->waiters_[pc_], Waiter{shared_from_this(), bytes, std::move(room)});
+    return Fit::waits;
+}
+
 bool LinkBudget::Share::replaced() const {
-    std::lock_guard lock(budget_->mutex_);
+    const std::shared_ptr<LinkBudget> budget = budget_.lock();
+    if (!budget)
+        return false;
+    std::lock_guard lock(budget->mutex_);
     return state_ == State::replaced;
 }
 
 bool LinkBudget::Share::start() {
-    std::lock_guard lock(budget_->mutex_);
+    const std::shared_ptr<LinkBudget> budget = budget_.lock();
+    if (!budget)
+        return true;
+    std::lock_guard lock(budget->mutex_);
     if (state_ == State::replaced)
         return false;
     if (state_ == State::waiting) {
-        budget_->forgetClip(this);
+        budget->forgetClip(this);
+        budget->going_[pc_].push_back(this);
         state_ = State::started;
     }
     return true;
@@ -56,11 +117,10 @@ LinkBudget::Hold LinkBudget::take(const std::string& pc, std::uint64_t bytes,
                                   std::uint64_t besides) {
     {
         std::lock_guard lock(mutex_);
-        auto it = waiting_.find(pc);
-        const std::uint64_t used = it == waiting_.end() ? 0 : it->second;
-        if (used + besides + bytes > limit)
+        const std::uint64_t now = used(pc);
+        if (now + besides + bytes > limit)
             return nullptr;
-        waiting_[pc] = used + bytes;
+        waiting_[pc] = now + bytes;
     }
     return std::make_shared<Share>(shared_from_this(), pc, bytes);
 }
@@ -75,40 +135,70 @@ LinkBudget::Hold LinkBudget::count(const std::string& pc, std::uint64_t bytes) {
 
 LinkBudget::NewClip LinkBudget::newClip(const std::string& pc, std::uint64_t clip) {
     NewClip out{std::make_shared<Share>(shared_from_this(), pc, 0, clip), {}};
-    std::lock_guard lock(mutex_);
-    std::vector<Share*>& waiting = clips_[pc];
-    for (Share* old : waiting) {
-        add(pc, -static_cast<std::int64_t>(old->bytes_));
-        old->bytes_ = 0;
-        old->state_ = Share::State::replaced;
-        out.replaced.push_back(old->clip_);
+    Waiter waited; // told after the mutex
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<Share*>& waiting = clips_[pc];
+        for (Share* old : waiting) {
+            add(pc, -static_cast<std::int64_t>(old->bytes_));
+            old->bytes_ = 0;
+            old->state_ = Share::State::replaced;
+            out.replaced.push_back(old->clip_);
+        }
+        waiting.assign(1, out.share.get());
+        if (auto w = waiters_.find(pc); w != waiters_.end()) {
+            waited = std::move(w->second);
+            waiters_.erase(w);
+        }
     }
-    waiting.assign(1, out.share.get());
+    if (waited.room)
+        waited.room(false);
     return out;
 }
 
 std::uint64_t LinkBudget::waiting(const std::string& pc) const {
     std::lock_guard lock(mutex_);
+    return used(pc);
+}
+
+std::uint64_t LinkBudget::used(const std::string& pc) const {
     auto it = waiting_.find(pc);
     return it == waiting_.end() ? 0 : it->second;
 }
 
 void LinkBudget::add(const std::string& pc, std::int64_t delta) {
-    std::uint64_t& used = waiting_[pc];
-    used = delta < 0 && static_cast<std::uint64_t>(-delta) > used
-               ? 0
-               : used + static_cast<std::uint64_t>(delta);
-    if (used == 0)
+    std::uint64_t& now = waiting_[pc];
+    now = delta < 0 && static_cast<std::uint64_t>(-delta) > now
+              ? 0
+              : now + static_cast<std::uint64_t>(delta);
+    if (now == 0)
         waiting_.erase(pc);
 }
 
 void LinkBudget::forgetClip(Share* share) {
-    auto it = clips_.find(share->pc_);
-    if (it == clips_.end())
-        return;
-    std::erase(it->second, share);
-    if (it->second.empty())
-        clips_.erase(it);
+    for (auto* lists : {&clips_, &going_}) {
+        auto it = lists->find(share->pc_);
+        if (it == lists->end())
+            continue;
+        std::erase(it->second, share);
+        if (it->second.empty())
+            lists->erase(it);
+    }
+}
+
+LinkBudget::Waiter LinkBudget::fits(const std::string& pc) {
+    auto w = waiters_.find(pc);
+    if (w == waiters_.end())
+        return {};
+    Share& share = *w->second.share;
+    const std::uint64_t others = used(pc) - share.bytes_;
+    if (others + w->second.bytes > limit)
+        return {};
+    add(pc, static_cast<std::int64_t>(w->second.bytes) - static_cast<std::int64_t>(share.bytes_));
+    share.bytes_ = w->second.bytes;
+    Waiter out = std::move(w->second);
+    waiters_.erase(w);
+    return out;
 }
 
 } // namespace helm

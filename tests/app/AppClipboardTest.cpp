@@ -359,20 +359,27 @@ struct AppClipboardHubTest : ::testing::Test, test::AppFixture {
 
 // Files pushed by focus to a PC whose data link never reads: one is stuck going out and only
 // the newest waits behind it, each push replacing the one before; a push that does not fit
-// beside the stuck one is not read and is told once. The bound drops no link (a link that
-// reads nothing goes by the stall rule, switched off here), and what waited is given back once
-// the PC is gone.
+// beside the stuck one waits unread, and one that does not fit at all is not read and is told
+// once. The bound drops no link (a link that reads nothing goes by the stall rule, switched off
+// here), and what waited is given back once the PC is gone.
 TEST_F(AppClipboardHubTest, FocusPushesToAPCThatNeverReadsStopAtTheBound) {
     qputenv("HELMVANTOR_HUB_STALL_MS", "600000"); // only the bound could drop the link
     constexpr int pushes = 6;
     struct Case {
         std::uint64_t bound;
-        int replaced, refused;
+        int replaced, waited, refused;
     };
-    for (const Case& c : {Case{Hub::maxWaiting, pushes - 2, 0}, Case{100'000'000, 0, pushes - 1}}) {
+    for (const Case& c :
+         {Case{Hub::maxWaiting, pushes - 2, 0, 0}, Case{100'000'000, pushes - 2, pushes - 1, 0},
+          Case{50'000'000, 0, 0, pushes}}) {
         SCOPED_TRACE(c.bound);
         const int replacedBefore = countLogged("clipboard → pc1: replaced by a newer clip");
         const int refusedBefore = countLogged("clipboard → pc1: not sent, ");
+        const int waitedBefore = countLogged("clipboard → pc1: waits for the clip going out");
+        auto told = [this] {
+            return countLogged("clipboard → pc1: not sent, ") +
+                   countLogged("clipboard → pc1: waits for the clip going out");
+        };
         auto app = make({"--test-port", "0", "--no-camera"});
         app->linkBudget = std::make_shared<LinkBudget>(c.bound);
         app->launch();
@@ -408,18 +415,21 @@ TEST_F(AppClipboardHubTest, FocusPushesToAPCThatNeverReadsStopAtTheBound) {
         };
         const std::string why = "more than " + megabytes(c.bound);
         for (int i = 0; i < pushes; ++i) {
+            const int toldBefore = told();
             app->clipboard().setFiles({file});
             app->apply({Router::Effect::keys("mac/a", "pc1/x")});
-            // Sealed and stuck, or waiting behind that one, or refused.
+            // Sealed and stuck, or in line behind that one, or waiting unread, or refused.
             runUntil([&] {
                 return app->linkBudget->waiting("pc1") >= (i == 0 ? sealed : sealed + line) ||
-                       (i > 0 && countLogged("clipboard → pc1: not sent, ") >= refusedBefore + i);
+                       told() > toldBefore;
             });
             app->apply({Router::Effect::keys("pc1/x", "mac/a")});
         }
         EXPECT_LE(most, sealed + line + 1000); // and a few asks
         EXPECT_EQ(countLogged("clipboard → pc1: replaced by a newer clip") - replacedBefore,
                   c.replaced);
+        EXPECT_EQ(countLogged("clipboard → pc1: waits for the clip going out") - waitedBefore,
+                  c.waited);
         EXPECT_EQ(countLogged("clipboard → pc1: not sent, " + why) - refusedBefore, c.refused);
         EXPECT_EQ(
             std::count_if(notes.begin(), notes.end(),
@@ -441,13 +451,21 @@ TEST_F(AppClipboardHubTest, FocusPushesToAPCThatNeverReadsStopAtTheBound) {
 // arrives whole and the link stays. The one going out finishes, the one waiting behind it is
 // replaced by the newer clip, whether pushed by focus or passed on from another PC. At a tenth
 // of the sizes (9 MB files, a 30 MB bound) and a rate that keeps the first file going out while
-// the third is decided, as 90 MB files do at 4 MB/s beside 300 MB.
+// the third is decided, as 90 MB files do at 4 MB/s beside 300 MB; and with files near the clip
+// limit (9.9 MB), whose newest does not fit beside the sealed one going out and waits for it.
 TEST_F(AppClipboardHubTest, ASlowPCGetsTheNewestClipWholeAndKeepsItsLink) {
     constexpr std::uint64_t bound = 30'000'000;
-    constexpr std::size_t fileBytes = 9'000'000;
     constexpr double rate = 2'000'000;
-    for (const bool passedOn : {false, true}) {
-        SCOPED_TRACE(passedOn ? "the last from another PC" : "three pushes by focus");
+    struct Case {
+        std::size_t fileBytes;
+        bool passedOn;
+    };
+    for (const Case c : {Case{9'000'000, false}, Case{9'000'000, true}, Case{9'900'000, false},
+                         Case{9'900'000, true}}) {
+        const std::size_t fileBytes = c.fileBytes;
+        const bool passedOn = c.passedOn;
+        SCOPED_TRACE(std::to_string(fileBytes) +
+                     (passedOn ? ": the last from another PC" : ": three pushes by focus"));
         auto lost = [&] {
             return countLogged("agent pc1 data link dropped") +
                    countLogged("clipboard → pc1: not sent");

@@ -2,7 +2,8 @@
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDBusConnectionInterface>
+#include <QDBusError>
+#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -15,6 +16,22 @@ namespace {
 
 constexpr const char* watcherPath = "/StatusNotifierWatcher";
 constexpr const char* itemPath = "/StatusNotifierItem";
+constexpr const char* daemon = "org.freedesktop.DBus";
+// How long the bus and the watcher have to answer a question.
+constexpr int answerMs = 5000;
+
+QDBusMessage toDaemon(const char* member) {
+    return QDBusMessage::createMethodCall(daemon, "/org/freedesktop/DBus", daemon, member);
+}
+
+// The log's words for a question the bus answered with an error, or did not answer.
+std::string why(const QDBusError& error, const char* asked) {
+    if (error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout) {
+        return std::string(asked) + " did not answer within " + std::to_string(answerMs / 1000) +
+               " s";
+    }
+    return error.message().toStdString();
+}
 
 } // namespace
 
@@ -63,8 +80,7 @@ NotifierItem::NotifierItem(QDBusConnection bus, std::function<void(const std::st
     if (!bus_.registerObject(itemPath, this,
                              QDBusConnection::ExportScriptableSlots |
                                  QDBusConnection::ExportScriptableSignals |
-                                 QDBusConnection::ExportAllProperties) ||
-        !bus_.registerService(service_)) {
+                                 QDBusConnection::ExportAllProperties)) {
         log_("tray: no StatusNotifierItem on the session bus: " +
              bus_.lastError().message().toStdString());
         service_.clear();
@@ -76,25 +92,58 @@ NotifierItem::NotifierItem(QDBusConnection bus, std::function<void(const std::st
         new QDBusServiceWatcher(watcher, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watch, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& owner) {
+                watcherOwner_ = owner;
                 if (owner.isEmpty()) {
                     set(false, false);
-                } else {
+                } else if (named_) {
                     enroll();
                 }
             });
-    bus_.connect(watcher, watcherPath, watcher, "StatusNotifierHostRegistered", this,
-                 SLOT(hostRegistered()));
-    bus_.connect(watcher, watcherPath, watcher, "StatusNotifierHostUnregistered", this,
-                 SLOT(hostUnregistered()));
-    if (QDBusConnectionInterface* daemon = bus_.interface();
-        daemon != nullptr && daemon->isServiceRegistered(watcher).value()) {
-        enroll();
-    }
+    // From any sender, told apart by the watcher's owner: naming the watcher would have Qt ask
+    // the bus for its owner, and wait.
+    bus_.connect(QString(), watcherPath, watcher, "StatusNotifierHostRegistered", this,
+                 SLOT(hostRegistered(QDBusMessage)));
+    bus_.connect(QString(), watcherPath, watcher, "StatusNotifierHostUnregistered", this,
+                 SLOT(hostUnregistered(QDBusMessage)));
+    // The item's name, then the watcher's owner if one runs, asked without waiting: a bus that
+    // stops answering must not hold up the main thread.
+    QDBusMessage name = toDaemon("RequestName");
+    name << service_ << 4u; // do not queue for it
+    auto* named = new QDBusPendingCallWatcher(bus_.asyncCall(name, answerMs), this);
+    connect(named, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        const QDBusPendingReply<uint> reply = *w;
+        if (reply.isError() || reply.value() != 1) { // 1: the name is ours
+            log_("tray: no StatusNotifierItem on the session bus: " +
+                 (reply.isError() ? why(reply.error(), daemon) : "its name is taken"));
+            bus_.unregisterObject(itemPath);
+            service_.clear();
+            return;
+        }
+        named_ = true;
+        QDBusMessage owner = toDaemon("GetNameOwner");
+        owner << QString(watcher);
+        auto* asked = new QDBusPendingCallWatcher(bus_.asyncCall(owner, answerMs), this);
+        connect(
+            asked, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* a) {
+                a->deleteLater();
+                const QDBusPendingReply<QString> watching = *a;
+                if (!watching.isError()) {
+                    watcherOwner_ = watching.value();
+                    enroll();
+                } else if (watching.error().name() != "org.freedesktop.DBus.Error.NameHasNoOwner") {
+                    log_("tray: the StatusNotifierItem watcher was not looked for: " +
+                         why(watching.error(), daemon));
+                }
+            });
+    });
 }
 
 NotifierItem::~NotifierItem() {
     if (!service_.isEmpty()) {
-        bus_.unregisterService(service_);
+        QDBusMessage release = toDaemon("ReleaseName");
+        release << service_;
+        bus_.send(release); // not waited for
         bus_.unregisterObject(itemPath);
     }
 }
@@ -103,12 +152,12 @@ void NotifierItem::enroll() {
     QDBusMessage call =
         QDBusMessage::createMethodCall(watcher, watcherPath, watcher, "RegisterStatusNotifierItem");
     call << service_;
-    auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(call, answerMs), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         if (w->isError()) {
             log_("tray: the StatusNotifierItem watcher did not take the item: " +
-                 w->error().message().toStdString());
+                 why(w->error(), watcher));
             set(false, false);
             return;
         }
@@ -121,7 +170,7 @@ void NotifierItem::askHost() {
     QDBusMessage get = QDBusMessage::createMethodCall(watcher, watcherPath,
                                                       "org.freedesktop.DBus.Properties", "Get");
     get << QString(watcher) << QStringLiteral("IsStatusNotifierHostRegistered");
-    auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(get), this);
+    auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(get, answerMs), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         const QDBusPendingReply<QDBusVariant> reply = *w;
@@ -130,12 +179,16 @@ void NotifierItem::askHost() {
     });
 }
 
-void NotifierItem::hostRegistered() {
-    set(registered_, true);
+void NotifierItem::hostRegistered(const QDBusMessage& signal) {
+    if (signal.service() == watcherOwner_) {
+        set(registered_, true);
+    }
 }
 
-void NotifierItem::hostUnregistered() {
-    askHost(); // another tray may still show the items
+void NotifierItem::hostUnregistered(const QDBusMessage& signal) {
+    if (signal.service() == watcherOwner_) {
+        askHost(); // another tray may still show the items
+    }
 }
 
 void NotifierItem::set(bool registered, bool host) {

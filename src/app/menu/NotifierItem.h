@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -97,8 +98,8 @@ Q_SIGNALS:
     Q_SCRIPTABLE void NewToolTip();
 
 private Q_SLOTS:
-    void hostRegistered();
-    void hostUnregistered();
+    void hostRegistered(const QDBusMessage& signal);
+    void hostUnregistered(const QDBusMessage& signal);
 
 private:
     // Registers the item with the watcher now on the bus.
@@ -110,6 +111,8 @@ private:
     QDBusConnection bus_;
     std::function<void(const std::string&)> log_;
     QString service_;
+    bool named_ = false;   // the bus gave the item its name
+    QString watcherOwner_; // the watcher's own name on the bus: only its signals count
     NotifierPixmaps icon_;
     NotifierToolTip toolTip_;
     bool registered_ = false;

@@ -28,7 +28,7 @@ Platform x11Platform(const std::string& secretService, InputService::Log log) {
     p.secrets = std::make_unique<FallbackSecretStore>(
         std::make_unique<LibsecretStore>(secretService),
         std::make_unique<FileSecretStore>(FileSecretStore::standardPath(), log), log);
-    p.screenLock = std::make_unique<DbusScreenLock>();
+    p.screenLock = std::make_unique<DbusScreenLock>(log);
     p.displays = std::make_unique<X11DisplaySource>();
     p.pointer = std::make_unique<X11Pointer>();
     p.poster = std::make_unique<X11PointerPoster>();
