@@ -86,7 +86,17 @@ DeskKeeper::Hooks App::deskHooks() {
     h.note = [this](const std::string& text) { note(text); };
     h.refresh = [this] { refresh(); };
     h.connected = [this] { return link_->connected(); };
-    h.screensChanged = [this] { guide.screensChanged(); };
+    h.screensChanged = [this] {
+        guide.screensChanged();
+        if (platform_.statusItem && desk_) {
+            // The status item's looks for every screen the keys can go to, drawn ahead of jumps.
+            std::vector<std::string> titles{" ?"};
+            for (const Screen& s : desk_->layout().screens) {
+                titles.push_back(" " + std::to_string(s.number));
+            }
+            platform_.statusItem->prepare(titles);
+        }
+    };
     h.pickedScreen = [this] { return picker.current; };
     h.restartPicker = [this](std::optional<std::string> keep) {
         picker = GazePicker(std::move(keep));

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QMenu;
 
@@ -26,6 +29,13 @@ public:
         std::string description; // the health sentence, else the program's name
         friend bool operator==(const Look&, const Look&) = default;
     };
+    // The symbol and tint pairs the program shows: the eye in the tray's colour or live, and
+    // the warning, the lock and the pause in the warning tint.
+    static constexpr std::array<std::pair<Symbol, Tint>, 5> faces = {{{Symbol::eye, Tint::none},
+                                                                      {Symbol::eye, Tint::live},
+                                                                      {Symbol::warning, Tint::warn},
+                                                                      {Symbol::lock, Tint::warn},
+                                                                      {Symbol::pause, Tint::warn}}};
 
     virtual ~StatusItem() = default;
 
@@ -37,6 +47,9 @@ public:
         }
     }
     const std::optional<Look>& shown() const { return shown_; }
+    // The titles the item may be asked to show next, one per screen the keys can go to: an
+    // item whose drawing is slow draws their looks ahead, so a focus change draws nothing.
+    virtual void prepare(const std::vector<std::string>& titles) { (void)titles; }
 
     virtual void setMenu(QMenu* menu) = 0;
     // False when the desktop runs no tray: the item and its menu show nowhere.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QTest>
 
@@ -97,6 +99,9 @@ TEST_F(AppStatusTest, TitleDetailSymbolAndTint) {
         EXPECT_EQ(c.symbol, item->shown()->symbol) << c.set;
         EXPECT_EQ(c.tint, item->shown()->tint) << c.set;
         EXPECT_EQ(c.number, item->shown()->title) << c.set;
+        // Foreseen when the layout was set, so the tray could draw it ahead.
+        EXPECT_TRUE(std::ranges::count(item->prepared, c.number)) << c.set;
+        EXPECT_TRUE(std::ranges::count(StatusItem::faces, std::pair{c.symbol, c.tint})) << c.set;
         EXPECT_EQ(
             app->link().problem().value_or("Keys and mouse on " + app->name(app->router().keys)),
             item->shown()->tooltip)

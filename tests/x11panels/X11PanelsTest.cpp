@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 // gtest before Xlib: Xlib's macros (None, Bool) break gtest's templates.
 #include <gtest/gtest.h>
@@ -102,6 +103,25 @@ struct X11PanelsTest : ::testing::Test {
         XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
         return {x, y};
     }
+};
+
+// Calls back when the widget hides.
+class HideWatch : public QObject {
+public:
+    HideWatch(QWidget& w, std::function<void()> hidden) : hidden_(std::move(hidden)) {
+        w.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Hide) {
+            hidden_();
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::function<void()> hidden_;
 };
 
 // A compositing manager for the length of a test.
@@ -261,16 +281,25 @@ TEST_F(X11PanelsTest, TheLandingPanelPlaysOnlyWithACompositor) {
     LocalOverlays o;
     setUp(o);
     o.arrival({500, 500}, heaviest(), "L", 1, "");
-    QElapsedTimer t; // the order-out is timed from the end of the arrival
+    // The order-out is timed from the end of the arrival, against a 0.6 s timer of the test's
+    // started at the same moment: a busy machine that lets this event loop run late delays
+    // both alike, where a clock on the wall would count the delay against the panel.
+    QElapsedTimer t;
     t.start();
+    qint64 due = -1;
+    qint64 hidden = -1;
+    QTimer::singleShot(600, Qt::PreciseTimer, [&] { due = t.elapsed(); });
     ASSERT_NE(nullptr, o.landing());
+    HideWatch hides(*o.landing(), [&] { hidden = t.elapsed(); });
     const auto w = static_cast<unsigned long>(o.landing()->winId());
     ASSERT_TRUE(until([&] { return mapped(w); }));
     // Mid-effect the desktop still shows away from the landing point: the panel is see-through.
     until([] { return false; }, 100);
     const unsigned long during = pixel();
     ASSERT_TRUE(until([&] { return !mapped(w); }, 3000));
-    EXPECT_NEAR(600, t.elapsed(), 50);
+    ASSERT_TRUE(until([&] { return due >= 0; }));
+    ASSERT_GE(hidden, 0);
+    EXPECT_NEAR(due, hidden, 50);
     // After the effect the compositor shows the bare desktop: the same as during it.
     until([] { return false; }, 100);
     EXPECT_EQ(pixel(), during);

@@ -187,29 +187,36 @@ QString TrayStatusItem::tooltip(const Look& look) {
     return first == second ? first : first + "\n" + second;
 }
 
-const TrayStatusItem::Pictures& TrayStatusItem::pictures(const Look& look) {
-    auto key = std::make_tuple(look.symbol, look.tint, look.title);
-    if (auto it = pictures_.find(key); it != pictures_.end()) {
-        return it->second;
-    }
-    // A few symbols, tints and screen numbers: the bound is never met on a real desk.
-    if (pictures_.size() >= 64) {
-        pictures_.clear();
-    }
-    Pictures p;
+QList<QImage> TrayStatusItem::sizes(const Look& look) {
+    QList<QImage> out;
     const QPainterPath shape = symbolShape(look.symbol);
     for (int px : {16, 22, 32, 44, 64}) {
-        p.sizes.append(icon(look, px, shape));
-        p.icon.addPixmap(QPixmap::fromImage(p.sizes.back()));
+        out.append(icon(look, px, shape));
     }
-    return pictures_.emplace(std::move(key), std::move(p)).first->second;
+    return out;
+}
+
+void TrayStatusItem::prepare(const std::vector<std::string>& titles) {
+    Fonts::family(); // the bundled faces are registered on the main thread
+    // Every face for each title, the plain eye first: most changes of look are jumps.
+    std::vector<Look> looks;
+    for (auto [symbol, tint] : faces) {
+        for (const std::string& title : titles) {
+            Look l;
+            l.symbol = symbol;
+            l.tint = tint;
+            l.title = title;
+            looks.push_back(std::move(l));
+        }
+    }
+    pictures_.prepare(looks);
 }
 
 void TrayStatusItem::draw(const Look& look, const std::optional<Look>& before) {
     // Setting the icon makes some trays flicker: only when it looks different.
     if (!before || before->symbol != look.symbol || before->tint != look.tint ||
         before->title != look.title) {
-        const Pictures& p = pictures(look);
+        const TrayPictures::Pictures& p = pictures_(look);
         if (tray_) {
             tray_->setIcon(p.icon);
         }

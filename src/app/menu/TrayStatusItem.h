@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/menu/TrayPictures.h"
 #include "platform/StatusItem.h"
 
 #include <QIcon>
@@ -10,10 +11,8 @@
 #include <QTimer>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
-#include <tuple>
 
 namespace helm {
 
@@ -39,7 +38,12 @@ public:
     // The tooltip: the program's name or health sentence, then where keys and mouse are.
     static QString tooltip(const Look& look);
 
+    void prepare(const std::vector<std::string>& titles) override;
+
     int iconsSet() const { return iconsSet_; }
+    // Looks still being drawn ahead; looks a change of look had to draw on the spot.
+    bool drawingAhead() const { return pictures_.drawing(); }
+    int drawnOnTheSpot() const { return pictures_.drawnHere(); }
 
 protected:
     void draw(const Look& look, const std::optional<Look>& before) override;
@@ -50,14 +54,8 @@ private:
     void popup(QPoint at);
     // The icon with the symbol's shape made once for every size.
     static QImage icon(const Look& look, int px, const QPainterPath& shape);
-
-    // The icon at every size a tray may ask for. Drawing them takes far longer than a frame,
-    // and a focus change redraws the icon on the main thread: each look's are drawn once.
-    struct Pictures {
-        QIcon icon;
-        QList<QImage> sizes;
-    };
-    const Pictures& pictures(const Look& look);
+    // The icon at every size a tray may ask for.
+    static QList<QImage> sizes(const Look& look);
 
     // Qt's tray icons speak StatusNotifierItem for the whole run, decided when its first one
     // is made; otherwise they dock into an embedding tray. Qt asks the watcher on the main
@@ -66,7 +64,7 @@ private:
     std::unique_ptr<QSystemTrayIcon> tray_;
     QMenu* menu_ = nullptr;
     int iconsSet_ = 0;
-    std::map<std::tuple<Symbol, Tint, std::string>, Pictures> pictures_;
+    TrayPictures pictures_{&TrayStatusItem::sizes};
     // Where Qt's icon does not speak StatusNotifierItem: the item for such a tray, and the pace
     // at which an embedding tray is looked for (Qt sees one start but does not say).
     std::unique_ptr<NotifierItem> notifier_;

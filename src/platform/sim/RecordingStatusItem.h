@@ -2,6 +2,7 @@
 
 #include "platform/StatusItem.h"
 
+#include <string>
 #include <vector>
 
 namespace helm {
@@ -13,10 +14,12 @@ public:
     QMenu* menu = nullptr;
     bool widgets = true;
     bool tray = true;
+    std::vector<std::string> prepared; // the titles last foreseen
 
     void setMenu(QMenu* m) override { menu = m; }
     bool inTray() const override { return tray; }
     bool menuTakesWidgets() const override { return widgets; }
+    void prepare(const std::vector<std::string>& titles) override { prepared = titles; }
 
 protected:
     void draw(const Look& look, const std::optional<Look>&) override { drawn.push_back(look); }

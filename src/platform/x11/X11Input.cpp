@@ -211,10 +211,12 @@ void X11Input::drain() {
         }
         if (pending.empty())
             break;
-        InputEvent e = pending.front();
+        Pending next = pending.front();
         pending.pop_front();
+        if (next.locate)
+            locate(next.event);
         if (handler)
-            handler(e);
+            handler(next.event);
     }
     draining = false;
 }
@@ -246,6 +248,7 @@ void X11Input::refreshDevices() {
 
 void X11Input::refreshOrigin() {
     originX = originY = 0;
+    located.reset();
     if (randrEvent < 0)
         return;
     int count = 0;

@@ -11,8 +11,10 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QSocketNotifier;
@@ -92,7 +94,12 @@ private:
     void rawButton(int button, bool press, bool emulated, bool xtest);
     void rawMotion(const void* raw, Device& device, bool xtest);
     void coreKeyPress(int keycode, unsigned long time);
+    // withLocation: the event carries where the pointer is, read when it is handed on. Our own
+    // posts (marked) carry none: the program passes them by, and a glide posts one every few
+    // milliseconds.
     void report(InputEvent e, bool withLocation);
+    // Fills in the pointer's place: one round trip for all the events read together.
+    void locate(InputEvent& e);
     void refreshDevices();
     // The primary monitor's top-left corner in root coordinates: the shared frame's (0, 0).
     void refreshOrigin();
@@ -127,7 +134,13 @@ private:
     std::unique_ptr<QSocketNotifier> notifier, watchNotifier;
     QTimer retryTimer, hotkeyTimer;
     bool draining = false, drainQueued = false, grabNotice = false, hotkeyNotice = false;
-    std::deque<InputEvent> pending;
+    struct Pending {
+        InputEvent event;
+        bool locate = false;
+    };
+    std::deque<Pending> pending;
+    // The pointer's place as read for the events read so far; none once more have come.
+    std::optional<std::pair<double, double>> located;
 
     bool hasXI22 = false, hasXTest = false, iso_ = false;
     int xiOpcode = 0;

@@ -29,8 +29,15 @@ void X11Input::handleGeneric(void* c) {
     if (cookie->extension != xiOpcode || !XGetEventData(watch, cookie))
         return;
     if (cookie->evtype == XI_HierarchyChanged || cookie->evtype == XI_DeviceChanged) {
+        // A master device tells each switch between its slaves (the hand's mouse, then our
+        // posts at a glide's first step): the devices are the same, and asking the server
+        // about them then would hold the glide up.
+        const bool switched =
+            cookie->evtype == XI_DeviceChanged &&
+            static_cast<const XIDeviceChangedEvent*>(cookie->data)->reason == XISlaveSwitch;
         XFreeEventData(watch, cookie);
-        refreshDevices();
+        if (!switched)
+            refreshDevices();
         return;
     }
     auto* raw = static_cast<XIRawEvent*>(cookie->data);
@@ -185,17 +192,24 @@ void X11Input::rawMotion(const void* r, Device& device, bool xtest) {
 
 void X11Input::report(InputEvent e, bool withLocation) {
     e.flags |= InputEvent::flagsFor(sideBits, capsLock);
-    if (withLocation) {
+    const bool locate = withLocation && !e.marked;
+    if (locate)
+        located.reset(); // the pointer may have moved since it was read
+    pending.push_back({e, locate});
+    scheduleDrain();
+}
+
+void X11Input::locate(InputEvent& e) {
+    if (!located) {
         Window r = 0, child = 0;
         int rx = 0, ry = 0, wx = 0, wy = 0;
         unsigned mask = 0;
-        if (XQueryPointer(dpy, root, &r, &child, &rx, &ry, &wx, &wy, &mask)) {
-            e.x = rx - originX;
-            e.y = ry - originY;
-        }
+        if (!XQueryPointer(dpy, root, &r, &child, &rx, &ry, &wx, &wy, &mask))
+            return; // on another X screen: no place, as before
+        located = {rx - originX, ry - originY};
     }
-    pending.push_back(e);
-    scheduleDrain();
+    e.x = located->first;
+    e.y = located->second;
 }
 
 } // namespace helm

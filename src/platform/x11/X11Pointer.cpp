@@ -6,13 +6,30 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <cmath>
 
 namespace helm {
 
 X11Pointer::X11Pointer(const std::string& display)
-    : dpy_(XOpenDisplay(display.empty() ? nullptr : display.c_str())) {}
+    : dpy_(XOpenDisplay(display.empty() ? nullptr : display.c_str())) {
+    int errors = 0;
+    if (dpy_ != nullptr && XRRQueryExtension(dpy_, &randrEvents_, &errors)) {
+        XRRSelectInput(dpy_, DefaultRootWindow(dpy_),
+                       RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask |
+                           RROutputChangeNotifyMask);
+    } else {
+        randrEvents_ = -1;
+    }
+    if (dpy_ != nullptr) {
+        // Asked now, not at the first step of the first glide: the origin and XTest's own
+        // number on this connection.
+        origin(true);
+        int event = 0, error = 0, major = 0, minor = 0;
+        XTestQueryExtension(dpy_, &event, &error, &major, &minor);
+    }
+}
 
 X11Pointer::~X11Pointer() {
     if (dpy_ != nullptr) {
@@ -20,10 +37,25 @@ X11Pointer::~X11Pointer() {
     }
 }
 
-Pointer::Point X11Pointer::origin() {
-    // The same corner the display list measures from, so every point shares one frame.
-    RootOrigin o = primaryOrigin(dpy_);
-    return {double(o.x), double(o.y)};
+Pointer::Point X11Pointer::origin(bool afresh) {
+    // The server's notices, read without waiting for anything.
+    while (XPending(dpy_) > 0) {
+        XEvent e;
+        XNextEvent(dpy_, &e);
+        if (randrEvents_ >= 0 && e.type == randrEvents_ + RRScreenChangeNotify) {
+            XRRUpdateConfiguration(&e);
+            originStale_ = true;
+        } else if (randrEvents_ >= 0 && e.type == randrEvents_ + RRNotify) {
+            originStale_ = true;
+        }
+    }
+    if (originStale_ || afresh) {
+        // The same corner the display list measures from, so every point shares one frame.
+        const RootOrigin o = primaryOrigin(dpy_);
+        origin_ = {double(o.x), double(o.y)};
+        originStale_ = false;
+    }
+    return origin_;
 }
 
 std::optional<Pointer::Point> X11Pointer::location() {
@@ -40,7 +72,7 @@ std::optional<Pointer::Point> X11Pointer::location() {
     if (!XQueryPointer(dpy_, DefaultRootWindow(dpy_), &root, &child, &rx, &ry, &wx, &wy, &mask)) {
         return std::nullopt; // on another X screen
     }
-    Point o = origin();
+    Point o = origin(true);
     return Point{rx - o.x, ry - o.y};
 }
 
@@ -48,7 +80,7 @@ void X11Pointer::warp(Point to) {
     if (dpy_ == nullptr || !std::isfinite(to.x) || !std::isfinite(to.y)) {
         return;
     }
-    Point o = origin();
+    Point o = origin(true);
     XWarpPointer(dpy_, None, DefaultRootWindow(dpy_), 0, 0, 0, 0, int(std::lround(to.x + o.x)),
                  int(std::lround(to.y + o.y)));
     XSync(dpy_, False); // done when we return, for whoever reads the pointer next
@@ -59,11 +91,13 @@ void X11Pointer::postMove(Point to) {
         std::fabs(to.y) > 1e6) {
         return;
     }
-    Point o = origin();
+    Point o = origin(false);
     PostedEvents::shared().add(PostedEvents::Kind::motion, 0, false, PostedEvents::Clock::now());
     XTestFakeMotionEvent(dpy_, -1, int(std::lround(to.x + o.x)), int(std::lround(to.y + o.y)),
                          CurrentTime);
-    XSync(dpy_, False);
+    // Sent, not waited for: the move needs no answer, and it comes back to the input layer
+    // marked either way.
+    XFlush(dpy_);
 }
 
 void X11Pointer::setAttached(bool attached) {

@@ -4,6 +4,8 @@
 
 #include "QtApp.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -41,6 +43,29 @@ TEST(TrayStatusItem, SetsTheIconOnlyWhenItLooksDifferent) {
     EXPECT_EQ(1, tray.iconsSet());
     tray.show(otherNumber);
     EXPECT_EQ(2, tray.iconsSet());
+}
+
+// A jump shows a look with another screen's number: the looks of the numbers foreseen are
+// drawn ahead, away from the main thread, and a change to one of them draws nothing.
+TEST(TrayStatusItem, LooksForeseenAreDrawnAhead) {
+    qtApp();
+    TrayStatusItem tray;
+    tray.prepare({" 1", " 2"});
+    QElapsedTimer t;
+    t.start();
+    while (tray.drawingAhead() && t.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ASSERT_FALSE(tray.drawingAhead());
+    for (const char* title : {" 1", " 2"}) {
+        for (auto [symbol, tint] : StatusItem::faces) {
+            tray.show({symbol, tint, title, "tip", "Helmvantor"});
+        }
+    }
+    EXPECT_EQ(10, tray.iconsSet());
+    EXPECT_EQ(0, tray.drawnOnTheSpot());
+    tray.show({Symbol::eye, Tint::none, " 3", "tip", "Helmvantor"});
+    EXPECT_EQ(1, tray.drawnOnTheSpot()) << "a number not foreseen";
 }
 
 // How many pixels are close to the colour.

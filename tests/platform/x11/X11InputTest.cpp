@@ -18,6 +18,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "HeldServer.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -272,6 +274,20 @@ TEST_F(X11InputTest, PointerGrabHoldsThePointerStillWhileDeltasArrive) {
     waitFor([] { return false; }, 100);
     EXPECT_EQ(count(Type::scrollWheel), 1) << "a wheel click is counted once";
     EXPECT_EQ(events.back().scrollY, 48);
+}
+
+// A glide's steps come back every few milliseconds: they are handed on marked at once, not
+// after a question to the server about where the pointer is.
+TEST_F(X11InputTest, OurMoveIsHandedOnWithoutWaitingOnTheServer) {
+    events.clear();
+    bool whileHeld = false;
+    {
+        test::HeldServer server(true);
+        whileHeld = waitFor([&] { return count(Type::moved) > 0; }, 1000) && server.held();
+    }
+    ASSERT_TRUE(waitFor([&] { return count(Type::moved) > 0; }));
+    EXPECT_TRUE(events.back().marked);
+    EXPECT_TRUE(whileHeld) << "the move was handed on only once the server was let go";
 }
 
 TEST_F(X11InputTest, GrabsHeldElsewhereAreRetriedThenGivenUp) {

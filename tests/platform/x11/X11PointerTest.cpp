@@ -3,6 +3,8 @@
 // gtest before Xlib: Xlib's macros (None, Bool) break gtest's templates.
 #include <gtest/gtest.h>
 
+#include "HeldServer.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
@@ -66,6 +68,26 @@ TEST(X11Pointer, FrameStartsAtThePrimaryMonitorsCorner) {
         EXPECT_EQ(c.root.first - 960, at->x);
         EXPECT_EQ(c.root.second, at->y);
     }
+}
+
+// The frame follows a primary monitor made after the pointer (RandR says nothing of it).
+TEST(X11Pointer, FrameFollowsAPrimaryMonitorMadeLater) {
+    X11Pointer p;
+    ASSERT_TRUE(p.connected());
+    Monitor primary(640, 320, true);
+    p.warp({10, 20});
+    EXPECT_EQ(std::make_pair(650, 20), primary.rootPointer());
+    p.postMove({20, 30}); // read back on its own connection, where it was sent first
+    EXPECT_EQ(Pointer::Point(20, 30), p.location());
+}
+
+// A glide's step goes out at once whatever the server is busy with: its answer is not needed.
+TEST(X11Pointer, AStepIsSentWithoutWaitingOnTheServer) {
+    X11Pointer p;
+    ASSERT_TRUE(p.connected());
+    test::HeldServer server;
+    p.postMove({400, 300});
+    EXPECT_TRUE(server.held()) << "the step waited until the server was let go";
 }
 
 TEST(X11Pointer, UnreadableWarpsAndMissingServerDoNothing) {
