@@ -30,6 +30,7 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
       platform_(std::move(platform)), layout_(storedLayout()) {
     linkBudget = std::make_shared<LinkBudget>(Hub::maxWaiting);
     link_ = makeLink();
+    status_ = makeStatus();
     overlays.simulation = simOnly_;
     overlays.displays = platform_.displays.get();
     overlays.windows = platform_.windows.get();
@@ -59,7 +60,7 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     d.onUnsaved = [this, alive = std::weak_ptr<int>(alive_)](const std::string& reason) {
         onMain([this, alive, reason] {
             if (alive.lock()) {
-                note("Couldn't save the settings: " + reason + ".");
+                status_->note("Couldn't save the settings: " + reason + ".");
             }
         });
     };
@@ -91,7 +92,7 @@ void App::run(QAction* item) {
             box->f();
         }
     }
-    refresh();
+    status_->refresh();
 }
 
 void App::launch() {
@@ -113,7 +114,7 @@ void App::launch() {
     // Received files older than a day go, away from the launch's own work.
     clipQueue().post([] { LocalClipboard::tidyInbox(); });
     link_->startHub();
-    buildMenu();
+    status_->buildMenu();
 
     wireDesk();
 
@@ -150,7 +151,7 @@ void App::launch() {
     QObject::connect(mainTimer_.get(), &QTimer::timeout, mainTimer_.get(), [this] { tick(); });
     mainTimer_->start();
 
-    refresh();
+    status_->refresh();
 }
 
 void App::terminate() {
@@ -201,7 +202,7 @@ void App::unstick() {
         p->setAttached(true);
     }
     log("unstick");
-    refresh();
+    status_->refresh();
 }
 
 void App::screenLocked() {
@@ -212,23 +213,6 @@ void App::screenLocked() {
     log("screen locked: input home");
     unstick();
     lookAt(*home, mediaNow(), true);
-}
-
-std::optional<std::string> App::health() const {
-    if (link_->problem()) {
-        return link_->problem();
-    }
-    if (!cameraOn) {
-        return cameraWanted ? cameraTrouble : std::nullopt;
-    }
-    double now = mediaNow();
-    if (now - lastFaceAt > 2.0) {
-        return std::string(brightness < 0.15 ? "Too dark to see you" : "Can't see you");
-    }
-    if (hintSince && now - hintSince->at > 1.5) {
-        return hintSince->text;
-    }
-    return std::nullopt;
 }
 
 } // namespace helm

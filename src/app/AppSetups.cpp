@@ -93,8 +93,8 @@ void App::checkSetup(const std::optional<std::set<std::string>>& localScreens) {
     all.list.push_back({name, layout_});
     all.active = name;
     saveSetups();
-    note("New desk. Helmvantor started a \u201C" + name +
-         "\u201D setup: choose Calibrate to teach it these screens.");
+    status_->note("New desk. Helmvantor started a \u201C" + name +
+                  "\u201D setup: choose Calibrate to teach it these screens.");
     log("new desk → setup " + name);
 }
 
@@ -114,10 +114,10 @@ void App::useSetup(const std::string& name, bool automatic) {
     setLayout(std::move(target));
     picker = GazePicker();
     if (automatic) {
-        note("Using your " + name + " setup.");
+        status_->note("Using your " + name + " setup.");
     }
     log("setup → " + name + (automatic ? " (auto)" : ""));
-    refresh();
+    status_->refresh();
 }
 
 void App::newSetup() {
@@ -128,7 +128,7 @@ void App::newSetup() {
     all.active = name;
     saveSetups();
     log("new setup " + name);
-    refresh();
+    status_->refresh();
     calibrateInGuide(false);
 }
 
@@ -147,7 +147,7 @@ void App::renameSetup(const std::string& old, const std::string& name) {
         all.active = trimmed;
     }
     saveSetups();
-    refresh();
+    status_->refresh();
 }
 
 void App::deleteSetup(const std::string& name) {
@@ -159,7 +159,7 @@ void App::deleteSetup(const std::string& name) {
         return;
     }
     saveSetups();
-    refresh();
+    status_->refresh();
 }
 
 } // namespace helm
