@@ -31,6 +31,7 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     desk_ = std::make_unique<DeskKeeper>(d, simOnly_, platform_.displays.get(), deskHooks());
     linkBudget = std::make_shared<LinkBudget>(Hub::maxWaiting);
     link_ = makeLink();
+    status_ = makeStatus();
     overlays.simulation = simOnly_;
     overlays.displays = platform_.displays.get();
     overlays.windows = platform_.windows.get();
@@ -50,14 +51,14 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     d.onUnsaved = [this, alive = std::weak_ptr<int>(alive_)](const std::string& reason) {
         onMain([this, alive, reason] {
             if (alive.lock()) {
-                note("Couldn't save the settings: " + reason + ".");
+                status_->note("Couldn't save the settings: " + reason + ".");
             }
         });
     };
     d.onUnread = [this, alive = std::weak_ptr<int>(alive_)](const Defaults::Unread& unread) {
         onMain([this, alive, unread] {
             if (alive.lock()) {
-                note(unread.aside ? "Couldn't read the settings, so they start afresh. The old "
+                status_->note(unread.aside ? "Couldn't read the settings, so they start afresh. The old "
                                     "file is kept as " +
                                         *unread.aside + "."
                                   : "Couldn't read the settings, so changes last only until "
@@ -83,8 +84,8 @@ App::~App() {
 
 DeskKeeper::Hooks App::deskHooks() {
     DeskKeeper::Hooks h;
-    h.note = [this](const std::string& text) { note(text); };
-    h.refresh = [this] { refresh(); };
+    h.note = [this](const std::string& text) { status_->note(text); };
+    h.refresh = [this] { status_->refresh(); };
     h.connected = [this] { return link_->connected(); };
     h.screensChanged = [this] {
         guide.screensChanged();
@@ -129,7 +130,7 @@ void App::run(QAction* item) {
             box->f();
         }
     }
-    refresh();
+    status_->refresh();
 }
 
 void App::launch() {
@@ -151,7 +152,7 @@ void App::launch() {
     // Received files older than a day go, away from the launch's own work.
     clipQueue().post([] { LocalClipboard::tidyInbox(); });
     link_->startHub();
-    buildMenu();
+    status_->buildMenu();
 
     wireDesk();
 
@@ -188,7 +189,7 @@ void App::launch() {
     QObject::connect(mainTimer_.get(), &QTimer::timeout, mainTimer_.get(), [this] { tick(); });
     mainTimer_->start();
 
-    refresh();
+    status_->refresh();
 }
 
 void App::terminate() {
@@ -239,7 +240,7 @@ void App::unstick() {
         p->setAttached(true);
     }
     log("unstick");
-    refresh();
+    status_->refresh();
 }
 
 void App::screenLocked() {
@@ -250,23 +251,6 @@ void App::screenLocked() {
     log("screen locked: input home");
     unstick();
     lookAt(*home, mediaNow(), true);
-}
-
-std::optional<std::string> App::health() const {
-    if (link_->problem()) {
-        return link_->problem();
-    }
-    if (!cameraOn) {
-        return cameraWanted ? cameraTrouble : std::nullopt;
-    }
-    double now = mediaNow();
-    if (now - lastFaceAt > 2.0) {
-        return std::string(brightness < 0.15 ? "Too dark to see you" : "Can't see you");
-    }
-    if (hintSince && now - hintSince->at > 1.5) {
-        return hintSince->text;
-    }
-    return std::nullopt;
 }
 
 } // namespace helm

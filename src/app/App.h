@@ -7,7 +7,7 @@
 #include "app/Glide.h"
 #include "app/HostName.h"
 #include "app/PcLink.h"
-#include "app/menu/MenuModel.h"
+#include "app/StatusView.h"
 #include "desk/Angle.h"
 #include "desk/CalCorner.h"
 #include "desk/Defaults.h"
@@ -33,9 +33,7 @@
 #include "link/Clip.h"
 #include "link/LinkBudget.h"
 #include "overlays/Jumps.h"
-#include "overlays/draw/HUDModel.h"
 #include "overlays/panels/LocalOverlays.h"
-#include "overlays/panels/StatusPanel.h"
 #include "platform/CameraTrouble.h"
 #include "platform/Platform.h"
 
@@ -61,7 +59,7 @@ class GazeEngine;
 class GuideWindow;
 class Hub;
 class SerialQueue;
-class StatusMenu;
+struct MenuActions;
 class TestPort;
 namespace LocalClipboard {
 struct Look;
@@ -126,20 +124,10 @@ public:
     // Without it a detached pointer would leave the mouse dead.
     bool capturing = false;
 
-    // What the user sees (AppStatus.cpp). note shows a message in the status box for 5 s.
-    void note(const std::string& text);
-    // The one sentence that explains why following does not work, or nothing.
-    std::optional<std::string> health() const;
-    // Recomputes what the status item, menu header and status box show.
-    void refresh();
-    // The label of a screen: its number, " · " and its name; the id itself when unknown.
-    std::string name(const std::string& id) const;
-    MenuModel menuModel;
-    // The status box's content and note.
-    HUDModel hud;
-    // The status menu (AppMenu.cpp), built once at launch.
-    void buildMenu();
-    StatusMenu* menu() const { return menu_.get(); }
+    // What the user sees (StatusView.h): the status item, the menu, the status box and its
+    // notes, the health sentence.
+    StatusView& status() { return *status_; }
+    const StatusView& status() const { return *status_; }
     // Asks for the leave to watch and post input. X11 has nothing to ask: it checks again and,
     // when the server still lacks what input needs, opens the guide's page that says so.
     void askAccess();
@@ -190,7 +178,6 @@ public:
     std::set<int> swallowedKeys;
     std::map<std::string, std::string> pendingClip;
     std::map<std::string, long> sentClip;
-    double noteUntil = 0;
     Voice voice;
     double lastFaceAt = 0;
     bool toldNoFace = false;
@@ -264,16 +251,6 @@ public:
     Glide glideTimer{[this] { return glideNow(); }, [this](Jumps::Point p) { glideStep(p); }};
     double glideNow() const;
     void glideStep(Jumps::Point p);
-    // The status box's floating panel (AppStatus.cpp), made on first use; never shown in
-    // simulation mode. showPanel follows the preference.
-    StatusPanel& panel();
-    void showPanel();
-    std::unique_ptr<StatusPanel> panel_;
-    // The desktop shows no tray: the status box stays up and a click on it opens the menu.
-    // Asked once, then kept as trays come and go.
-    bool noTray();
-    std::optional<bool> noTray_;
-    void trayChanged();
 
     // Calibration runs (AppCalibrate.cpp) and the accuracy check (AppCheck.cpp). While either
     // runs, every frame goes to it instead of the picker.
@@ -355,8 +332,6 @@ public:
     std::function<double()> recordClock;
     // Makes the camera engine on first use; the default camera when empty (a test seam).
     std::function<std::unique_ptr<GazeEngine>()> makeGaze;
-    // Test seam: the notes' media clock (mediaNow when empty).
-    std::function<double()> noteClock;
 
     // Keyboard and mouse capture (AppInput.cpp): what this computer's input does while focus
     // is on a PC, the hotkeys, and switching computer at the outer edges.
@@ -460,8 +435,12 @@ private:
     // reports to.
     std::unique_ptr<PcLink> link_;
     std::unique_ptr<PcLink> makeLink();
+    // Made in the constructor after the link it reads (AppStatus.cpp); the menu's actions
+    // (AppMenu.cpp) are asked for when the menu is built at launch.
+    std::unique_ptr<StatusView> status_;
+    std::unique_ptr<StatusView> makeStatus();
+    MenuActions menuActions();
     std::unique_ptr<GazeEngine> gaze_;
-    std::unique_ptr<StatusMenu> menu_;
     std::unique_ptr<GuideWindow> guideWindow_;
     std::unique_ptr<QTimer> guideTimer_; // also the context of the guide's posted work
     // Work the camera hands to the main thread holds this weakly, so a frame that arrives

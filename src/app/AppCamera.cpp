@@ -49,7 +49,7 @@ void App::setCamera(bool on, const std::string& why) {
         if (!gaze().available()) {
             troubled(CameraTrouble::missing, "camera: none found");
             scheduleCameraRetry(CameraTrouble::missing);
-            refresh();
+            status_->refresh();
             return;
         }
         cameraOn = true;
@@ -77,7 +77,7 @@ void App::setCamera(bool on, const std::string& why) {
         endRecording("the camera was switched off", switchedOff);
     }
     log("camera " + std::string(on ? "on" : "off") + " (" + why + ")");
-    refresh();
+    status_->refresh();
 }
 
 void App::troubled(CameraTrouble trouble, const std::string& why) {
@@ -122,7 +122,7 @@ void App::cameraFailed(CameraTrouble trouble, const std::string& why) {
         endRun(sentence, another);
     }
     scheduleCameraRetry(trouble);
-    refresh();
+    status_->refresh();
 }
 
 void App::scheduleCameraRetry(CameraTrouble trouble) {
@@ -142,7 +142,7 @@ void App::retryCamera() {
         // Nothing to open; a camera plugged in is noticed, and looked for again later too.
         troubled(CameraTrouble::missing, "camera: none found");
         scheduleCameraRetry(CameraTrouble::missing);
-        refresh();
+        status_->refresh();
         return;
     }
     cameraRetryWhy_ = "tried again";
@@ -172,7 +172,7 @@ void App::cameraOpened() {
     if (auto run = std::exchange(afterCameraOpens_, {})) {
         run();
     }
-    refresh();
+    status_->refresh();
 }
 
 void App::camerasChanged() {
@@ -185,7 +185,7 @@ void App::camerasChanged() {
             cameraFailed(CameraTrouble::unplugged, "camera unplugged");
         } else {
             troubled(CameraTrouble::missing, "camera: none found");
-            refresh();
+            status_->refresh();
         }
         return;
     }
@@ -252,7 +252,7 @@ void App::nobodyThere() {
     feed.setCameraOn(false);
     gaze().stop();
     log("camera off (nobody there for 10 s)");
-    refresh();
+    status_->refresh();
 }
 
 } // namespace helm

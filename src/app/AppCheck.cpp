@@ -23,7 +23,7 @@ void App::startCheck() {
         }
     }
     if (eligible.size() < 2) {
-        note("Connect and learn at least two screens to check accuracy.");
+        status_->note("Connect and learn at least two screens to check accuracy.");
         return;
     }
     if (!cameraForRun([this] { startCheck(); }, "The accuracy check", "accuracy check")) {
@@ -90,7 +90,7 @@ void App::finishCheck() {
     settings().setCheckResult(sentence);
     voice.chime("Glass");
     voice.say(format("Accuracy %d percent.", p));
-    note(sentence);
+    status_->note(sentence);
 
     // The screens in layout order, then any that left the layout during the check.
     std::string entries;

@@ -207,7 +207,7 @@ ClipOrder::Ticket App::beginClip(const std::string& pc, LinkBudget::Hold& share)
 void App::pushLook(const std::string& pc, long n, ClipOrder::Ticket ticket, LinkBudget::Hold share,
                    LocalClipboard::Look look) {
     if (look.ready.skipped)
-        note("Clipboard: " + *look.ready.skipped);
+        status_->note("Clipboard: " + *look.ready.skipped);
     if (look.late)
         log("clipboard → " + pc + ": not sent, " + *look.ready.skipped);
     if (look.isFiles ? look.files.empty() || !prefs.clipFiles()
@@ -244,7 +244,7 @@ void App::pushLook(const std::string& pc, long n, ClipOrder::Ticket ticket, Link
                 clipOrder.ready(pc, ticket, [=, this] {
                     const std::string label = clipLabel(pc);
                     if (bytes > quietBytes)
-                        note("Sending " + summary + " to " + label + "…");
+                        status_->note("Sending " + summary + " to " + label + "…");
                     postData(
                         std::move(*line), pc,
                         [this, alive, text, summary, label, pc, n, ticket](bool written) {
@@ -261,7 +261,7 @@ void App::pushLook(const std::string& pc, long n, ClipOrder::Ticket ticket, Link
                             }
                             notSentTold_.erase(pc);
                             if (!text)
-                                note(capitalised(summary) + " → " + label + ". Paste there.");
+                                status_->note(capitalised(summary) + " → " + label + ". Paste there.");
                         },
                         std::move(*share));
                     holdNoLonger(pc, ticket);
@@ -298,8 +298,8 @@ void App::clipNotSent(const std::string& pc, const std::string& summary, bool re
         refused ? "more than " + megabytes(linkBudget->limit) + " is waiting for it" : "";
     log("clipboard → " + pc + ": not sent" + (refused ? ", " + why : ""));
     if (notSentTold_.insert(pc).second)
-        note(capitalised(summary) + " not sent to " + clipLabel(pc) + (refused ? ": " + why : "") +
-             ".");
+        status_->note(capitalised(summary) + " not sent to " + clipLabel(pc) +
+                      (refused ? ": " + why : "") + ".");
 }
 
 void App::clipArrived(const std::string& pc, std::optional<Clip> clip) {
@@ -380,10 +380,10 @@ void App::clipArrived(const std::string& pc, std::optional<Clip> clip) {
         sentClip[pc] = pb.changeCount();
         std::string lost;
         if (std::holds_alternative<Clip::Image>(shared->value)) {
-            note("Picture from the PC. Paste it.");
+            status_->note("Picture from the PC. Paste it.");
         } else if (auto* f = std::get_if<Clip::Files>(&shared->value)) {
             const std::size_t left = f->files.size() - stored.size();
-            note(receivedFilesNote(summary, stored.size(), left));
+            status_->note(receivedFilesNote(summary, stored.size(), left));
             if (left > 0)
                 lost = format(", %zu not stored", left);
         }

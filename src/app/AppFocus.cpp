@@ -28,7 +28,7 @@ void App::apply(const Router::Effects& effects) {
     }
     updateCaps();
     updateGrabs();
-    refresh();
+    status_->refresh();
 }
 
 void App::mouseMoved(const Router::Effect& e) {
@@ -122,7 +122,8 @@ void App::jumpTo(int number) {
     }
     const Screen s = *it;
     if (s.computer && !link_->connected().contains(*s.computer)) {
-        note("Screen " + std::to_string(number) + " (" + s.computerName + ") isn't connected.");
+        status_->note("Screen " + std::to_string(number) + " (" + s.computerName +
+                      ") isn't connected.");
         return;
     }
     // Unlocked and moved in one settle: settling towards the screen looked at first would send
@@ -135,7 +136,7 @@ void App::jumpTo(int number) {
 void App::toggleLock() {
     apply(router().toggleLock(mediaNow()));
     log("lock = " + router().locked.value_or("off"));
-    refresh();
+    status_->refresh();
 }
 
 } // namespace helm

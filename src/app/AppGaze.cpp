@@ -104,7 +104,7 @@ void App::saw(const std::optional<Angle>& head, const std::optional<Angle>& eye)
     model.head = headPos;
     model.atKeyboard = picker.atKeyboard;
     model.changed();
-    refresh();
+    status_->refresh();
 }
 
 void App::lookAt(const std::string& id, double at, bool) {
@@ -138,8 +138,8 @@ void App::togglePause() {
     if (followEyes && !cameraSwitchedOn() && !commandLine_.noCamera()) {
         setCamera(true, "you asked");
     }
-    note(followEyes ? "Helmvantor follows your eyes again."
-                    : "Paused: keys and mouse stay where they are.");
+    status_->note(followEyes ? "Helmvantor follows your eyes again."
+                             : "Paused: keys and mouse stay where they are.");
     log(followEyes ? "resumed" : "paused");
 }
 

@@ -83,7 +83,7 @@ void App::watchInput(bool) {
             });
         }
         accessPoll_->start();
-        refresh();
+        status_->refresh();
         return;
     }
     accessMissing = false;
@@ -92,7 +92,7 @@ void App::watchInput(bool) {
     }
     if (!input->observe([this](const InputEvent& e) { localInput(e); })) {
         log("event tap failed");
-        refresh();
+        status_->refresh();
         return;
     }
     input->onHotkeysChange([this] { hotkeysChanged(); });
@@ -102,7 +102,7 @@ void App::watchInput(bool) {
     capturing = true; // the pointer may now be held still while the mouse drives a PC
     log("event tap on");
     updateGrabs();
-    refresh();
+    status_->refresh();
 }
 
 bool App::localInput(const InputEvent& e) {
@@ -325,7 +325,7 @@ void App::hotkeysChanged() {
         }
     }
     if (!fresh.empty()) {
-        note(takenSentence(fresh));
+        status_->note(takenSentence(fresh));
     }
     settings().setHotkeysMessage(now.empty() ? std::nullopt
                                              : std::optional<std::string>(takenSentence(now)));

@@ -12,8 +12,8 @@ namespace helm {
 
 std::unique_ptr<PcLink> App::makeLink() {
     PcLink::Hooks hooks;
-    hooks.note = [this](const std::string& text) { note(text); };
-    hooks.refresh = [this] { refresh(); };
+    hooks.note = [this](const std::string& text) { status_->note(text); };
+    hooks.refresh = [this] { status_->refresh(); };
     hooks.keysIn = [this] { refreshShownSettings(); };
     hooks.after = [this](double secs, std::function<void()> fn) { after(secs, std::move(fn)); };
     hooks.layout = [this]() -> const Layout& { return desk_->layout(); };
@@ -60,7 +60,7 @@ void App::wireHub() {
             link_->forgetSentJump(); // a PC that just logged in has no recipe yet
             link_->sendJump();
             updateGrabs();
-            refresh();
+            status_->refresh();
         };
         h.onDisplays = [this](const std::string& pc, const std::vector<DisplayInfo>& displays) {
             Layout merged = desk_->layout();
@@ -81,7 +81,7 @@ void App::wireHub() {
                 }
             }
             updateGrabs();
-            refresh();
+            status_->refresh();
         };
         wireClipboard(h);
     });

@@ -1,6 +1,5 @@
 // The status menu wired to the application: what its items show and what they do.
 #include "app/App.h"
-#include "app/Log.h"
 #include "app/menu/StatusMenu.h"
 #include "windows/SettingsModel.h"
 
@@ -8,9 +7,9 @@
 
 namespace helm {
 
-void App::buildMenu() {
+MenuActions App::menuActions() {
     MenuActions a;
-    a.refresh = [this] { refresh(); };
+    a.refresh = [this] { status_->refresh(); };
     a.pause = [this] { togglePause(); };
     a.calibrate = [this] { calibrateInGuide(false); };
     a.settings = [this] { openSettings(); };
@@ -26,7 +25,7 @@ void App::buildMenu() {
     a.cameraOn = [this] { return cameraSwitchedOn(); };
     a.unstick = [this] {
         unstick();
-        note("Keys and mouse released everywhere.");
+        status_->note("Keys and mouse released everywhere.");
     };
     a.openDesk = [this] { desk_->openWindow(); };
     a.openGuide = [this] { openGuide(); };
@@ -46,17 +45,7 @@ void App::buildMenu() {
     a.connected = [this] { return link_->connected(); };
     a.gaze = [this] { return router().gaze; };
     a.jumpTo = [this](int number) { jumpTo(number); };
-
-    const bool widgets = !platform_.statusItem || platform_.statusItem->menuTakesWidgets();
-    menu_ = helm::buildMenu(menuModel, std::move(a), widgets);
-    if (platform_.statusItem) {
-        platform_.statusItem->setMenu(&menu_->menu);
-        platform_.statusItem->onTrayChange = [this] { trayChanged(); };
-    }
-    if (!simOnly_ && noTray()) {
-        log("no tray: the menu opens from a click on the status box");
-        showPanel();
-    }
+    return a;
 }
 
 void App::askAccess() {

@@ -28,10 +28,10 @@ void App::applyPrefs() {
         voice.muted = !prefs.voice();
         voice.chimesOff = !prefs.sounds();
     }
-    showPanel();
+    status_->showPanel();
     link_->sendJump();
     updateCaps();
-    refresh();
+    status_->refresh();
 }
 
 void App::resetDefaults() {
@@ -41,7 +41,7 @@ void App::resetDefaults() {
     if (!cameraOn && !commandLine_.noCamera()) {
         setCamera(true, "reset");
     }
-    note("Settings are back to their defaults.");
+    status_->note("Settings are back to their defaults.");
     log("reset to defaults");
 }
 

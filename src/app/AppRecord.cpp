@@ -73,7 +73,7 @@ void App::startRecording() {
     };
     const std::string clip = dir + "/clip.mov";
     if (!movie->start(clip)) {
-        note("The camera can't record right now.");
+        status_->note("The camera can't record right now.");
         return;
     }
     ::chmod(clip.c_str(), 0600);
@@ -130,7 +130,7 @@ void App::recordStep(int run, std::size_t i,
         }
     }
     voice.say(item.say);
-    note(item.say);
+    status_->note(item.say);
     const double now = recordClock ? recordClock() : mediaNow();
     Script::Cue cue{now - recordStart, now - recordStart + item.secs, item.kind, std::nullopt};
     if (item.screen)
@@ -185,11 +185,11 @@ void App::movieFinished(const std::optional<std::string>& why) {
     if (!wasRecording)
         return;
     if (!why && scriptSaved) {
-        note("Recording saved on this computer. Thank you!");
+        status_->note("Recording saved on this computer. Thank you!");
         return;
     }
-    note(recordEndedBy_ ? *recordEndedBy_ + ". The recording stopped; it wasn't saved."
-                        : "The recording couldn't be saved.");
+    status_->note(recordEndedBy_ ? *recordEndedBy_ + ". The recording stopped; it wasn't saved."
+                                 : "The recording couldn't be saved.");
     log("recording failed: " + (why ? *why : std::string("script.json could not be written")));
 }
 

@@ -161,7 +161,7 @@ void App::updateCaps() {
         const bool should = prefs.allInputs() && source == p && !capOff.contains(p) &&
                             !(keys && keys->computer == p);
         if (should && !capped.contains(p)) {
-            link_->post("cap 1 " + name(router().keys), p);
+            link_->post("cap 1 " + status_->name(router().keys), p);
             capped.insert(p);
             log(p + ": its keyboard and mouse → " + router().keys);
         } else if (!should && capped.contains(p)) {

@@ -51,7 +51,7 @@ std::string lowerFirst(std::string s) {
 void App::refuseRun(const std::string& what, const std::string& sentence) {
     const std::string text = sentence + ". " + what + " needs a picture from the camera.";
     guide.setRunProblem(text);
-    note(text);
+    status_->note(text);
     log(std::string(what == "Calibration" ? "calibration" : "accuracy check") +
         " not started: " + lowerFirst(sentence));
 }
@@ -76,7 +76,7 @@ void App::endRun(const std::string& sentence, bool another) {
         return;
     }
     guide.setRunProblem(text);
-    note(text);
+    status_->note(text);
 }
 
 // A run whose camera went quiet ends by itself, so no screen stays dark for good. Frames without

@@ -152,7 +152,7 @@ void App::setUpSettings() {
         if (failure) {
             log("received files not shown: " + *failure);
             // Where the user looks after a click that opened nothing, whatever covers the window.
-            note(*message);
+            status_->note(*message);
         }
     };
 }
@@ -169,7 +169,7 @@ void App::refreshSettings() {
     s.setAngle(angle);
     s.setBrightness(brightness);
     s.setSecretsFile(platform_.secrets ? platform_.secrets->keptIn() : std::nullopt);
-    if (std::optional<std::string> sentence = health()) {
+    if (std::optional<std::string> sentence = status_->health()) {
         s.setHealth(*sentence);
         s.setHealthOK(false);
     } else {

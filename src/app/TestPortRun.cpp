@@ -216,7 +216,7 @@ std::string TestPort::run(const std::string& line, App& app) {
         return screensLine(app);
     }
     if (cmd == "health") {
-        return "health " + app.health().value_or("ok");
+        return "health " + app.status().health().value_or("ok");
     }
     if (cmd == "unstick") {
         app.unstick();

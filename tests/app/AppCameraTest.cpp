@@ -45,7 +45,7 @@ struct AppCameraTest : ::testing::Test, test::AppFixture {
             test::display(0, 0, 1920, 1080), test::display(1, 1920, 1920, 1080)});
         auto app = make(std::move(args), std::move(p));
         app->gazeClock = [this] { return now.load(); };
-        app->noteClock = [this] { return now.load(); };
+        app->status().noteClock = [this] { return now.load(); };
         app->later = [this](double secs, std::function<void()> fn) {
             timers.emplace(now + secs, std::move(fn));
             ++scheduled;
@@ -128,8 +128,8 @@ TEST_F(AppCameraTest, ABusyCameraIsTriedLessOftenAndTheHealthLineSaysWhy) {
     auto camera = std::make_shared<test::FakeCamera>(std::deque<Step>{Step::busy}, true);
     auto app = launch(camera, {"--test-port", "0"});
     ASSERT_TRUE(settle([&] { return !app->cameraOn; }));
-    EXPECT_EQ(app->health(), "Camera in use by another program");
-    EXPECT_EQ(app->menuModel.header().detail, "Camera in use by another program");
+    EXPECT_EQ(app->status().health(), "Camera in use by another program");
+    EXPECT_EQ(app->status().menuModel().header().detail, "Camera in use by another program");
 
     InputEvent move;
     move.dx = 1;
@@ -147,14 +147,14 @@ TEST_F(AppCameraTest, ABusyCameraIsTriedLessOftenAndTheHealthLineSaysWhy) {
     EXPECT_TRUE(wasLogged("camera off (camera /dev/video0 is in use by obs)"));
     EXPECT_FALSE(app->cameraOn);
     EXPECT_FALSE(app->feed.cameraOn());
-    EXPECT_EQ(app->health(), "Camera in use by another program");
+    EXPECT_EQ(app->status().health(), "Camera in use by another program");
 
     // Asked for, it is tried at once; switched off, it is neither tried nor explained.
     const int made = camera->made;
     app->setCamera(true, "you asked");
     EXPECT_TRUE(settle([&] { return camera->made == made + 1 && !app->cameraOn; }));
     app->setCamera(false, "you asked");
-    EXPECT_FALSE(app->health());
+    EXPECT_FALSE(app->status().health());
     advance(120);
     EXPECT_EQ(camera->made, made + 1);
     app->terminate();
@@ -188,8 +188,8 @@ TEST_F(AppCameraTest, ACameraThatGoesSilentOutsideARunIsReportedAndReopened) {
     advance(5);
     app->checkCameraFrames();
     EXPECT_FALSE(app->cameraOn);
-    EXPECT_EQ(app->health(), "Camera stopped sending pictures");
-    EXPECT_EQ(app->menuModel.header().detail, "Camera stopped sending pictures");
+    EXPECT_EQ(app->status().health(), "Camera stopped sending pictures");
+    EXPECT_EQ(app->status().menuModel().header().detail, "Camera stopped sending pictures");
     EXPECT_TRUE(wasLogged("camera off (no picture from the camera for 5 s)"));
     camera->release(); // the held read gives up at last
     advance(1);
@@ -231,7 +231,7 @@ TEST_F(AppCameraTest, ACameraPluggedInLateOrAgainIsUsedWhileWanted) {
                                : std::vector<CameraNode>{};
     };
     EXPECT_TRUE(wasLogged("camera: none found"));
-    EXPECT_EQ(app->health(), "No camera found");
+    EXPECT_EQ(app->status().health(), "No camera found");
     advance(10);
     EXPECT_EQ(countLogged("camera: none found"), 1) << "looked for again, said once";
     EXPECT_EQ(camera->made, 0);
@@ -245,7 +245,7 @@ TEST_F(AppCameraTest, ACameraPluggedInLateOrAgainIsUsedWhileWanted) {
     camera->plug(false);
     EXPECT_FALSE(app->cameraOn);
     EXPECT_TRUE(wasLogged("camera off (camera unplugged)"));
-    EXPECT_EQ(app->health(), "No camera found");
+    EXPECT_EQ(app->status().health(), "No camera found");
     EXPECT_EQ(app->guide.camera(), OnboardingModel::Camera::missing);
     camera->plug(true);
     EXPECT_TRUE(settle([&] { return app->cameraOn; }));
@@ -366,7 +366,7 @@ TEST_F(AppCameraTest, ARunWithoutAPictureSaysSoAndLeavesTheScreensLit) {
         EXPECT_FALSE(dimmed(*app));
         EXPECT_FALSE(app->guide.calibrating());
         EXPECT_EQ(app->guide.runProblem(), c.sentence);
-        EXPECT_EQ(app->hud.note(), c.sentence);
+        EXPECT_EQ(app->status().hud().note(), c.sentence);
         EXPECT_EQ(countLogged(c.line), lines + 1);
         EXPECT_EQ(app->deskKeeper().layout(), before) << "nothing stored";
         if (c.step == Step::stall)
@@ -382,7 +382,7 @@ TEST_F(AppCameraTest, NoCameraAtAllRefusesRunsAtOnce) {
     app->startCheck();
     EXPECT_FALSE(app->checking);
     EXPECT_FALSE(dimmed(*app));
-    EXPECT_EQ(app->hud.note(),
+    EXPECT_EQ(app->status().hud().note(),
               "No camera found. The accuracy check needs a picture from the camera.");
     EXPECT_TRUE(wasLogged("accuracy check not started: no camera found"));
     app->terminate();
@@ -448,7 +448,7 @@ TEST_F(AppCameraTest, TheUsersSwitchEndsARunAtOnceAndSaysSo) {
         EXPECT_FALSE(app->calibrator || app->checking) << "at once, not 5 s later";
         EXPECT_FALSE(dimmed(*app));
         EXPECT_EQ(app->guide.runProblem(), c.sentence);
-        EXPECT_EQ(app->hud.note(), c.sentence);
+        EXPECT_EQ(app->status().hud().note(), c.sentence);
         EXPECT_EQ(countLogged(c.line), 1);
         settle([] { return false; }, 200); // a late answer of the camera changes nothing
         EXPECT_FALSE(app->cameraSwitchedOn());
@@ -474,7 +474,7 @@ TEST_F(AppCameraTest, ACameraBusyForAHolderNobodyCanSeeIsBackWithinSecondsOfBein
         auto app = launch(camera, {"--test-port", "0"});
         ASSERT_TRUE(settle([&] { return app->cameraTrouble.has_value(); }));
         retries(*app, 75);
-        EXPECT_EQ(app->health(), "Camera in use by another program");
+        EXPECT_EQ(app->status().health(), "Camera in use by another program");
         const int ons = countLogged("camera on (");
         auto back = [&] { return countLogged("camera on (") > ons; };
         const double freed = now;
@@ -507,7 +507,7 @@ TEST_F(AppCameraTest, ACameraCallThatNeverReturnsIsLeftBehindAndTheCameraReopene
         advance(5);
         app->checkCameraFrames();
         EXPECT_FALSE(app->cameraOn);
-        EXPECT_EQ(app->health(), "Camera stopped sending pictures");
+        EXPECT_EQ(app->status().health(), "Camera stopped sending pictures");
         const double off = now;
         retries(*app, 10);
         EXPECT_TRUE(app->cameraOn) << "reopened while the call still waits";
@@ -562,10 +562,10 @@ TEST_F(AppCameraTest, TheCameraInUsePulledOutEndsTheRunInTrueWords) {
                                   "to use it."
                                 : "");
         EXPECT_EQ(app->guide.runProblem(), sentence);
-        EXPECT_EQ(app->hud.note(), sentence);
+        EXPECT_EQ(app->status().hud().note(), sentence);
         EXPECT_TRUE(wasLogged("calibration stopped: camera unplugged"));
         EXPECT_FALSE(dimmed(*app));
-        EXPECT_EQ(app->health(), another ? "Camera unplugged" : "No camera found");
+        EXPECT_EQ(app->status().health(), another ? "Camera unplugged" : "No camera found");
         if (another) {
             retries(*app, 2);
             EXPECT_TRUE(app->cameraOn) << "the other camera serves the next run";

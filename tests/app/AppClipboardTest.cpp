@@ -114,7 +114,7 @@ struct AppClipboardTest : ::testing::Test, test::AppFixture {
         app->clipArrived(pc, std::move(clip));
         pump();
     }
-    std::string note() const { return app->hud.note().value_or(""); }
+    std::string note() const { return app->status().hud().note().value_or(""); }
     ~AppClipboardTest() override { qunsetenv("XDG_DATA_HOME"); }
 };
 
@@ -189,7 +189,7 @@ TEST_F(AppClipboardTest, RepliesThatChangeNothing) {
             keys("pc1/x", "mac/a");
         if (c.copyMeanwhile)
             pb->setText("newer");
-        app->hud.setNote(std::nullopt);
+        app->status().hud().setNote(std::nullopt);
         const long count = pb->changeCount();
         arrive("pc1", c.clip);
         EXPECT_EQ(pb->changeCount(), count);
@@ -220,7 +220,7 @@ TEST_F(AppClipboardTest, NotesOfAPush) {
             pb->setPng(Clipboard::Data(c.size, 7));
         else
             pb->setText(std::string(c.size, 'a'));
-        app->hud.setNote(std::nullopt);
+        app->status().hud().setNote(std::nullopt);
         sent.clear();
         keys("mac/a", "pc1/x");
         settle(1);
@@ -281,7 +281,7 @@ TEST_F(AppClipboardTest, ContentThatStaysIsToldOncePerChange) {
     pb->set({{"text/plain", "pw"}, {"x-kde-passwordManagerHint", "secret"}});
     keys("mac/a", "pc1/x");
     EXPECT_EQ(note(), "Clipboard: a password stays on this computer");
-    app->hud.setNote(std::nullopt);
+    app->status().hud().setNote(std::nullopt);
     keys("mac/a", "pc1/x");
     pump();
     EXPECT_EQ(note(), "");
@@ -339,7 +339,7 @@ TEST_F(AppClipboardTest, AnotherProgramsClipboardIsReadAwayFromTheMainThread) {
         static_cast<SharedClipboard*>(pb)->held = held;
         pb->setText("not this"); // a new change: offered again
         sent.clear();
-        app->hud.setNote(std::nullopt);
+        app->status().hud().setNote(std::nullopt);
         keys("mac/a", "pc1/x");
         c.lines.empty() ? pump() : settle(1);
         EXPECT_EQ(sent, c.lines);
@@ -393,8 +393,8 @@ TEST_F(AppClipboardHubTest, FocusPushesToAPCThatNeverReadsStopAtTheBound) {
         l.screens = {screen("mac/a", 1), screen("pc1/x", 2, "pc1")};
         app->deskKeeper().setLayout(l);
         std::vector<std::string> notes;
-        QObject::connect(&app->hud, &HUDModel::changed, [&] {
-            if (auto n = app->hud.note(); n && (notes.empty() || notes.back() != *n))
+        QObject::connect(&app->status().hud(), &HUDModel::changed, [&] {
+            if (auto n = app->status().hud().note(); n && (notes.empty() || notes.back() != *n))
                 notes.push_back(*n);
         });
         QTemporaryDir dir;

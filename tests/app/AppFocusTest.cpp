@@ -164,7 +164,7 @@ TEST_F(AppFocusTest, JumpToUnlocksWithItsEffectsAndRefusesAnUnconnectedPC) {
     app->jumpTo(9); // no such screen
     app->jumpTo(4);
     EXPECT_EQ("mac/a", app->router().keys);
-    EXPECT_EQ("Screen 4 (PC pc2) isn't connected.", app->hud.note());
+    EXPECT_EQ("Screen 4 (PC pc2) isn't connected.", app->status().hud().note());
 }
 
 } // namespace

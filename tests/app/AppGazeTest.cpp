@@ -199,7 +199,7 @@ TEST_F(AppGazeTest, ACameraThatFailsGoesOffOnceAndCanBeTurnedOnAgain) {
     EXPECT_FALSE(app->feed.cameraOn());
     EXPECT_EQ(countLogged("camera off"), 1);
     EXPECT_TRUE(wasLogged("camera off (camera /dev/video0 cannot be opened)"));
-    EXPECT_EQ(app->health(), "Camera can't be opened") << "not a face out of view";
+    EXPECT_EQ(app->status().health(), "Camera can't be opened") << "not a face out of view";
 
     app->setCamera(true, "you asked");
     EXPECT_TRUE(app->cameraOn);

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "overlays/draw/JumpView.h"
+#include "overlays/panels/StatusPanel.h"
 #include "platform/sim/FakeDisplaySource.h"
 #include "platform/sim/RecordingPointer.h"
 #include "platform/sim/SimReduceMotion.h"
@@ -193,20 +194,20 @@ TEST_F(AppGlideTest, TheStatusPanelFollowsThePreferenceOutsideSimulation) {
     auto sim = make({"--no-camera", "--test-port"});
     sim->prefs.setPanel(true);
     sim->applyPrefs();
-    EXPECT_EQ(nullptr, sim->panel_) << "never shown in simulation mode";
+    EXPECT_EQ(nullptr, sim->status().madePanel()) << "never shown in simulation mode";
 
     auto app = make();
     app->prefs.setPanel(true);
     app->applyPrefs();
-    ASSERT_NE(nullptr, app->panel_);
-    const QRect at = app->panel_->geometry();
-    EXPECT_TRUE(app->panel_->isVisible());
+    ASSERT_NE(nullptr, app->status().madePanel());
+    const QRect at = app->status().madePanel()->geometry();
+    EXPECT_TRUE(app->status().madePanel()->isVisible());
     EXPECT_EQ(QSize(280, 74), at.size());
     app->prefs.setPanel(false);
     app->applyPrefs();
-    EXPECT_FALSE(app->panel_->isVisible());
+    EXPECT_FALSE(app->status().madePanel()->isVisible());
     app->prefs.setPanel(true);
     app->applyPrefs();
-    EXPECT_TRUE(app->panel_->isVisible());
-    EXPECT_EQ(at, app->panel_->geometry());
+    EXPECT_TRUE(app->status().madePanel()->isVisible());
+    EXPECT_EQ(at, app->status().madePanel()->geometry());
 }

@@ -161,7 +161,7 @@ TEST_F(AppRecordTest, RefusedStartsDoOnlyWhatTheySay) {
         film->opens = c.opens;
         auto app = recorderApp(c.args, c.camera);
         app->startRecording();
-        EXPECT_EQ(app->hud.note(), c.note) << c.what;
+        EXPECT_EQ(app->status().hud().note(), c.note) << c.what;
         EXPECT_EQ(app->recorder, nullptr) << c.what;
         EXPECT_FALSE(app->recordDir) << c.what;
         EXPECT_TRUE(app->recordCues.empty()) << c.what;
@@ -180,7 +180,7 @@ TEST_F(AppRecordTest, WhileRecordingNeitherASecondStartNorTheUsersAbsenceInterfe
     EXPECT_EQ(countLogged("camera on (recording)"), 1);
     ASSERT_NE(app->recorder, nullptr);
     EXPECT_EQ(app->recordCues.size(), 1u);
-    EXPECT_EQ(app->hud.note(), "Look at the camera.");
+    EXPECT_EQ(app->status().hud().note(), "Look at the camera.");
     const std::string dir = *app->recordDir;
     EXPECT_EQ(mode(dir), 0700u);
     EXPECT_EQ(mode(Script::folder()), 0700u);
@@ -262,7 +262,8 @@ TEST_F(AppRecordTest, AnEarlierRecordingsPromptsDoNothing) {
     for (const auto& [display, t] : app->overlays.targets())
         EXPECT_FALSE(t.visible) << "no prompt stays up for a recording that ended";
     finalised(*app);
-    EXPECT_EQ(app->hud.note(), "Camera switched off. The recording stopped; it wasn't saved.");
+    EXPECT_EQ(app->status().hud().note(),
+              "Camera switched off. The recording stopped; it wasn't saved.");
     EXPECT_EQ(countLogged("recording failed: the camera was switched off"), 1);
     app->setCamera(true, "you asked");
     app->startRecording();
@@ -311,12 +312,12 @@ TEST_F(AppRecordTest, SavedOnlyWithTheCueListWrittenAndTheMovieComplete) {
             next(*app, c.filming);
         }
         if (!c.cameraFails) {
-            EXPECT_EQ(app->hud.note(), "Done. Thank you!")
+            EXPECT_EQ(app->status().hud().note(), "Done. Thank you!")
                 << c.what << ": saved only once finished";
         }
         finalised(*app);
         if (c.failure.empty()) {
-            EXPECT_EQ(app->hud.note(), "Recording saved on this computer. Thank you!");
+            EXPECT_EQ(app->status().hud().note(), "Recording saved on this computer. Thank you!");
             const std::string path = *app->recordDir + "/script.json";
             EXPECT_EQ(mode(path), 0600u);
             std::ifstream in(path);
@@ -327,7 +328,7 @@ TEST_F(AppRecordTest, SavedOnlyWithTheCueListWrittenAndTheMovieComplete) {
             EXPECT_DOUBLE_EQ(s.cues.back().start, 62.5);
             EXPECT_NEAR(film->frames, 64 * 30, 1);
         } else {
-            EXPECT_EQ(app->hud.note(), "The recording couldn't be saved.") << c.what;
+            EXPECT_EQ(app->status().hud().note(), "The recording couldn't be saved.") << c.what;
             EXPECT_EQ(countLogged("recording failed: " + c.failure), 1) << c.what;
             EXPECT_EQ(countLogged("recording failed: "), before + 1) << c.what;
         }

@@ -189,7 +189,7 @@ TEST_F(AppSettingsTest, ShowReceivedFilesWithoutAFileManagerSaysWhereTheyAre) {
         said = said || (l->isVisibleTo(window) && l->text().contains(inbox));
     }
     EXPECT_TRUE(said) << "nothing in the window says where the files are";
-    EXPECT_NE(std::string::npos, app->hud.note().value_or("").find(inbox.toStdString()))
+    EXPECT_NE(std::string::npos, app->status().hud().note().value_or("").find(inbox.toStdString()))
         << "no note says where the files are";
     qunsetenv("XDG_DATA_HOME");
 }

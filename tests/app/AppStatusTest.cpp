@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "app/menu/StatusMenu.h"
+#include "overlays/panels/StatusPanel.h"
 #include "platform/sim/RecordingStatusItem.h"
 
 #include <gtest/gtest.h>
@@ -90,8 +91,8 @@ TEST_F(AppStatusTest, TitleDetailSymbolAndTint) {
             app->router().toggleLock(0);
         }
         app->followEyes = !has("pause");
-        app->refresh();
-        const MenuModel::Header& h = app->menuModel.header();
+        app->status().refresh();
+        const MenuModel::Header& h = app->status().menuModel().header();
         EXPECT_EQ(c.title, h.title) << c.set;
         EXPECT_EQ(c.detail, h.detail) << c.set;
         EXPECT_EQ(has("problem"), h.warning) << c.set;
@@ -103,7 +104,7 @@ TEST_F(AppStatusTest, TitleDetailSymbolAndTint) {
         EXPECT_TRUE(std::ranges::count(item->prepared, c.number)) << c.set;
         EXPECT_TRUE(std::ranges::count(StatusItem::faces, std::pair{c.symbol, c.tint})) << c.set;
         EXPECT_EQ(
-            app->link().problem().value_or("Keys and mouse on " + app->name(app->router().keys)),
+            app->link().problem().value_or("Keys and mouse on " + app->status().name(app->router().keys)),
             item->shown()->tooltip)
             << c.set;
     }
@@ -113,10 +114,10 @@ TEST_F(AppStatusTest, EqualRefreshesDrawTheItemOnceAndTheBoxFollows) {
     auto app = desk();
     app->picker.current = "pc1/x";
     app->router().gaze = "pc1/x";
-    app->refresh();
-    app->refresh();
+    app->status().refresh();
+    app->status().refresh();
     EXPECT_EQ(1u, item->drawn.size());
-    const HUDState& box = app->hud.state();
+    const HUDState& box = app->status().hud().state();
     EXPECT_EQ("2 · Wide", box.looking);
     EXPECT_EQ("1 · Left", box.keys);
     EXPECT_TRUE(box.held) << "keyboard focus is not where the user looks";
@@ -127,28 +128,28 @@ TEST_F(AppStatusTest, ANoteStaysUntilItsOwnClear) {
     auto app = desk();
     double now = 0;
     std::vector<std::pair<double, std::function<void()>>> clears;
-    app->noteClock = [&] { return now; };
+    app->status().noteClock = [&] { return now; };
     app->later = [&](double secs, std::function<void()> f) {
         clears.emplace_back(now + secs, std::move(f));
     };
-    app->note("first");
+    app->status().note("first");
     now = 3;
-    app->note("second");
+    app->status().note("second");
     ASSERT_EQ(2u, clears.size());
     now = clears[0].first;
     clears[0].second();
-    EXPECT_EQ("second", app->hud.note()) << "the newer note is still due";
+    EXPECT_EQ("second", app->status().hud().note()) << "the newer note is still due";
     now = clears[1].first;
     clears[1].second();
-    EXPECT_FALSE(app->hud.note());
+    EXPECT_FALSE(app->status().hud().note());
 }
 
 TEST_F(AppStatusTest, TheMenuRunsTheApplicationsOperations) {
     auto app = desk();
-    app->buildMenu();
-    StatusMenu& m = *app->menu();
+    app->status().buildMenu();
+    StatusMenu& m = *app->status().menu();
     emit m.menu.aboutToShow();
-    EXPECT_EQ("Keys and mouse on 1 · Left", app->menuModel.header().title);
+    EXPECT_EQ("Keys and mouse on 1 · Left", app->status().menuModel().header().title);
     EXPECT_EQ("Setup: Home", m.setupItem->text().toStdString());
 
     auto item = [&m](QMenu& menu, const std::string& text) -> QAction* {
@@ -165,18 +166,18 @@ TEST_F(AppStatusTest, TheMenuRunsTheApplicationsOperations) {
     item(m.menu, "Unstick keys and mouse")->trigger();
     EXPECT_FALSE(app->router().locked);
     EXPECT_FALSE(m.toggles[0].first->isChecked());
-    EXPECT_EQ("Keys and mouse released everywhere.", app->hud.note());
+    EXPECT_EQ("Keys and mouse released everywhere.", app->status().hud().note());
 
     emit m.jumpMenu.aboutToShow();
     item(m.jumpMenu, "2 · PC pc1 · Wide\tSuper+Alt+2")->trigger();
     EXPECT_EQ("pc1/x", app->router().keys);
 
     // A header button does its work after the menu has closed, on a later turn.
-    app->menuModel.onPause();
+    app->status().menuModel().onPause();
     EXPECT_TRUE(app->followEyes);
     QCoreApplication::processEvents();
     EXPECT_FALSE(app->followEyes);
-    EXPECT_EQ("Paused: looking doesn't switch", app->menuModel.header().detail);
+    EXPECT_EQ("Paused: looking doesn't switch", app->status().menuModel().header().detail);
 }
 
 } // namespace
@@ -189,14 +190,15 @@ TEST_F(AppStatusTest, WithoutATrayTheStatusBoxStaysAndItsClickOpensTheMenu) {
         recording->tray = tray;
         p.statusItem.reset(recording);
         auto app = make({"--no-camera"}, std::move(p)); // the preference leaves the box off
-        app->buildMenu();
-        app->showPanel();
+        app->status().buildMenu();
+        app->status().showPanel();
         EXPECT_EQ(!tray, wasLogged("no tray: the menu opens from a click on the status box"));
-        ASSERT_EQ(!tray, app->panel_ && app->panel_->isVisible());
+        ASSERT_EQ(!tray, app->status().madePanel() && app->status().madePanel()->isVisible());
         if (!tray) {
-            QTest::mouseClick(app->panel_->content(), Qt::LeftButton, {}, QPoint(20, 20));
-            EXPECT_TRUE(app->menu()->menu.isVisible());
-            app->menu()->menu.hide();
+            QTest::mouseClick(app->status().madePanel()->content(), Qt::LeftButton, {},
+                              QPoint(20, 20));
+            EXPECT_TRUE(app->status().menu()->menu.isVisible());
+            app->status().menu()->menu.hide();
         }
     }
 }

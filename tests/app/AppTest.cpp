@@ -55,14 +55,14 @@ TEST_F(AppTest, SettingsThatCantBeReadAreToldInANote) {
         }
         QElapsedTimer clock;
         clock.start();
-        while (!app->hud.note() && clock.elapsed() < 3000) {
+        while (!app->status().hud().note() && clock.elapsed() < 3000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
         std::string note = c.note;
         if (const std::size_t at = note.find("<aside>"); at != note.npos) {
             note.replace(at, 7, path + ".bad");
         }
-        EXPECT_EQ(note, app->hud.note().value_or("none"));
+        EXPECT_EQ(note, app->status().hud().note().value_or("none"));
     }
 }
 
@@ -183,16 +183,16 @@ TEST_F(AppTest, TheTailscaleFlagRestartsTheHubOnlyWhenItChanges) {
 
 TEST_F(AppTest, HealthSentences) {
     auto app = make({});
-    EXPECT_FALSE(app->health()); // camera off
+    EXPECT_FALSE(app->status().health()); // camera off
     app->cameraOn = true;
     app->lastFaceAt = -1000; // long ago on the media clock
     app->brightness = 0.1;
-    EXPECT_EQ("Too dark to see you", app->health());
+    EXPECT_EQ("Too dark to see you", app->status().health());
     app->brightness = 0.5;
-    EXPECT_EQ("Can't see you", app->health());
+    EXPECT_EQ("Can't see you", app->status().health());
     app->link().problemForTest() =
         "Helmvantor can't use the network. Quit other copies of Helmvantor.";
-    EXPECT_EQ(app->link().problem(), app->health());
+    EXPECT_EQ(app->link().problem(), app->status().health());
 }
 
 TEST_F(AppTest, AHubThatCannotListenIsTheProblemUntilItListens) {
@@ -201,16 +201,17 @@ TEST_F(AppTest, AHubThatCannotListenIsTheProblemUntilItListens) {
     qputenv("HELMVANTOR_HUB_PORT", QByteArray::number(other.serverPort()));
     auto app = make({"--no-camera", "--test-port"});
     app->launch();
-    EXPECT_EQ("Helmvantor can't use the network. Quit other copies of Helmvantor.", app->health());
+    EXPECT_EQ("Helmvantor can't use the network. Quit other copies of Helmvantor.",
+              app->status().health());
     EXPECT_EQ("hub: The bound address is already in use", logged().at(2));
     other.close();
     app->link().hub().restart();
     QElapsedTimer clock;
     clock.start();
-    while (app->health() && clock.elapsed() < 3000) {
+    while (app->status().health() && clock.elapsed() < 3000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    EXPECT_FALSE(app->health());
+    EXPECT_FALSE(app->status().health());
 }
 
 TEST_F(AppTest, ListeningOnlyOnAMissingTailscaleIsTheProblemUntilTheSettingGoesOff) {
@@ -220,11 +221,11 @@ TEST_F(AppTest, ListeningOnlyOnAMissingTailscaleIsTheProblemUntilTheSettingGoesO
     app->launch();
     EXPECT_EQ("Tailscale isn't running, so Helmvantor can't listen only on it. Start Tailscale "
               "or turn the setting off.",
-              app->health());
+              app->status().health());
     app->prefs.setTailscaleOnly(false);
     QElapsedTimer clock;
     clock.start();
-    while (app->health() && clock.elapsed() < 3000) {
+    while (app->status().health() && clock.elapsed() < 3000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     EXPECT_EQ("health ok", TestPort::run("health", *app));
@@ -270,9 +271,9 @@ TEST_F(AppTest, ASaveThatFailsIsToldInANote) {
         auto app = c.fail();
         QElapsedTimer clock;
         clock.start();
-        while (!app->hud.note() && clock.elapsed() < 3000) {
+        while (!app->status().hud().note() && clock.elapsed() < 3000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
-        EXPECT_EQ(c.note, app->hud.note().value_or("none"));
+        EXPECT_EQ(c.note, app->status().hud().note().value_or("none"));
     }
 }

@@ -88,9 +88,9 @@ struct WordsTest : ::testing::Test, test::AppFixture {
         app->deskKeeper().setLayout(l);
         app->link().connectedForTest() = {"pc1"};
         app->link().postLine = [](const std::string&, const std::string&) {};
-        QObject::connect(&app->hud, &HUDModel::changed, [this] {
-            if (app->hud.note()) {
-                notes.push_back(*app->hud.note());
+        QObject::connect(&app->status().hud(), &HUDModel::changed, [this] {
+            if (app->status().hud().note()) {
+                notes.push_back(*app->status().hud().note());
             }
         });
     }
@@ -179,19 +179,19 @@ TEST_F(WordsTest, EverySettingsTabTheScreensWindowAndTheStatusPanel) {
     DeskView screens(app->deskKeeper().model(), defaults, true);
     walk(screens, "screens window");
     app->toggleLock();
-    app->refresh();
-    app->hud.setNote("Keys and mouse released everywhere.");
-    PanelView panel(app->hud);
+    app->status().refresh();
+    app->status().hud().setNote("Keys and mouse released everywhere.");
+    PanelView panel(app->status().hud());
     walk(panel, "status panel");
 }
 
 TEST_F(WordsTest, MenuHeaderAndNotes) {
-    app->buildMenu();
-    StatusMenu& m = *app->menu();
+    app->status().buildMenu();
+    StatusMenu& m = *app->status().menu();
     app->toggleLock();
     walk(m.menu, "menu, locked");
     m.accessItem->setVisible(true);
-    app->menuModel.onPause();
+    app->status().menuModel().onPause();
     QCoreApplication::processEvents();
     walk(m.menu, "menu, paused");
     for (QAction* a : m.menu.actions()) {
@@ -199,7 +199,7 @@ TEST_F(WordsTest, MenuHeaderAndNotes) {
             a->trigger();
         }
     }
-    app->menuModel.onReset();
+    app->status().menuModel().onReset();
     QCoreApplication::processEvents();
     app->jumpTo(3); // its PC is offline
     app->startCheck();

@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 #include "app/menu/StatusMenu.h"
 #include "app/menu/TrayStatusItem.h"
+#include "overlays/panels/StatusPanel.h"
 #include "platform/linux/BusCheck.h"
 
 #include <QCoreApplication>
@@ -136,9 +137,11 @@ TEST_F(LateTrayTest, TakesTheItemAndTheStatusBoxFollowsItsSetting) {
     Platform p = simPlatform();
     p.statusItem = std::make_unique<TrayStatusItem>();
     auto app = make({"--no-camera"}, std::move(p)); // the preference leaves the box off
-    app->buildMenu();
-    app->refresh();
-    auto boxShown = [&] { return app->panel_ && app->panel_->isVisible(); };
+    app->status().buildMenu();
+    app->status().refresh();
+    auto boxShown = [&] {
+        return app->status().madePanel() && app->status().madePanel()->isVisible();
+    };
     ASSERT_TRUE(boxShown()) << "no tray yet: the box is the way to the menu";
 
     std::unique_ptr<EmbedTray> embed;
@@ -157,7 +160,8 @@ TEST_F(LateTrayTest, TakesTheItemAndTheStatusBoxFollowsItsSetting) {
          [&] { watcher.start(QCoreApplication::applicationFilePath(), {"--tray-watcher"}); },
          [&] {
              read += watcher.readAllStandardOutput();
-             return read.contains("item Helmvantor a(iiay)\n") && app->menu()->menu.isVisible();
+             return read.contains("item Helmvantor a(iiay)\n") &&
+                    app->status().menu()->menu.isVisible();
          },
          [&] {
              watcher.kill();
@@ -168,7 +172,7 @@ TEST_F(LateTrayTest, TakesTheItemAndTheStatusBoxFollowsItsSetting) {
         SCOPED_TRACE(k.name);
         k.start();
         EXPECT_TRUE(until([&] { return k.took() && !boxShown(); }));
-        app->menu()->menu.hide();
+        app->status().menu()->menu.hide();
         k.stop();
         EXPECT_TRUE(until(boxShown)) << "the tray quit: the box is back";
     }
@@ -189,10 +193,10 @@ TEST_F(LateTrayTest, AWatcherThatNeverAnswersHoldsNothingUp) {
     Platform p = simPlatform();
     p.statusItem = std::make_unique<TrayStatusItem>(nullptr, buses.watcher);
     auto app = make({"--no-camera"}, std::move(p));
-    app->buildMenu();
-    app->refresh();
+    app->status().buildMenu();
+    app->status().refresh();
     EXPECT_LT(started.elapsed(), 3000);
-    EXPECT_TRUE(app->panel_ && app->panel_->isVisible());
+    EXPECT_TRUE(app->status().madePanel() && app->status().madePanel()->isVisible());
     silent.kill();
     silent.waitForFinished();
 }

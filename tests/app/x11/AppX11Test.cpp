@@ -234,7 +234,7 @@ TEST_F(AppX11Test, AHotkeyAnotherClientHoldsIsLeftToItUntilItQuits) {
     keys(hotkey);
     const std::string told = "Another program holds Super+Alt+L, so Helmvantor leaves it to that "
                              "program. Helmvantor takes it as soon as it's free.";
-    EXPECT_EQ(app->hud.note(), told);
+    EXPECT_EQ(app->status().hud().note(), told);
     EXPECT_EQ(app->settings().hotkeysMessage(), told);
     EXPECT_EQ(countLogged("lock = "), 0) << "the holder's press";
     XCloseDisplay(holder);
@@ -374,7 +374,7 @@ TEST_F(AppX11Test, AClipboardThatNeverFinishesHoldsUpNeitherTheHandOverNorTheQui
         while (lines.size() < 2 && clock.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         EXPECT_EQ(lines, (std::vector<std::string>{Wire::release, Wire::askClip}));
-        EXPECT_EQ(app->hud.note().value_or(""),
+        EXPECT_EQ(app->status().hud().note().value_or(""),
                   "Clipboard: the program holding it took too long to hand it over");
         EXPECT_EQ(1, countLogged("clipboard → pc1: not sent, the program holding it took too "
                                  "long to hand it over"));
