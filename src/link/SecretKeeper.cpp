@@ -11,7 +11,12 @@ namespace helm {
 
 SecretKeeper::SecretKeeper(SecretStore& store, KeyValueStore& defaults, Secret::Options options,
                            Secret::Log log)
-    : store_(store), secret_(store, defaults, options, std::move(log)),
+    : store_(store), secret_(store, defaults, options,
+                             [finished = finished_, log = std::move(log)](const std::string& line) {
+                                 if (!*finished) {
+                                     log(line);
+                                 }
+                             }),
       simulation_(options.simulation) {
     secret_.tell = [this, life = std::weak_ptr<char>(life_)](const std::string& sentence) {
         onMain([this, life, sentence] {
@@ -81,6 +86,7 @@ void SecretKeeper::finish(std::chrono::milliseconds grace) {
     std::future<void> asked = reached->get_future();
     queue_.post([reached] { reached->set_value(); });
     asked.wait_for(grace);
+    *finished_ = true;
     store_.stop();
 }
 

@@ -3,6 +3,7 @@
 #include "link/Secret.h"
 #include "platform/SerialQueue.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -39,6 +40,8 @@ public:
 
 private:
     SecretStore& store_;
+    // Set at finish: a call the quit cut short logs nothing after the program's last line.
+    std::shared_ptr<std::atomic<bool>> finished_ = std::make_shared<std::atomic<bool>>(false);
     Secret secret_;
     const bool simulation_;
     std::shared_ptr<char> life_ = std::make_shared<char>(0);
