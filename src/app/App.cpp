@@ -32,6 +32,7 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     linkBudget = std::make_shared<LinkBudget>(Hub::maxWaiting);
     link_ = makeLink();
     status_ = makeStatus();
+    remote_ = makeRemote();
     overlays.simulation = simOnly_;
     overlays.displays = platform_.displays.get();
     overlays.windows = platform_.windows.get();
@@ -104,7 +105,7 @@ DeskKeeper::Hooks App::deskHooks() {
     };
     h.stopCalibration = [this] { stopCalibrationForSetupChange(); };
     h.calibrateNewSetup = [this] { calibrateInGuide(false); };
-    h.displaysMerged = [this] { updateMoveRoute(); };
+    h.displaysMerged = [this] { remote_->updateMoveRoute(); };
     return h;
 }
 
@@ -205,7 +206,7 @@ void App::terminate() {
     link_->finish();
     sentKeys.clear();
     sentButtons.clear();
-    releaseAllInjected();
+    remote_->releaseAllInjected();
     if (platform_.input) {
         platform_.input->releasePosted(); // no key posted here stays down after us
     }
@@ -230,8 +231,8 @@ void App::unstick() {
     }
     sentKeys.clear(); // the release line let go of them all
     sentButtons.clear();
-    releaseAllInjected(); // and nothing a PC pressed here stays down
-    routerHeld.clear();
+    remote_->releaseAllInjected(); // and nothing a PC pressed here stays down
+    remote_->forgetRouterHeld();
     router_.reset(); // the next use starts afresh at the layout's home screen
     router();
     updateGrabs();

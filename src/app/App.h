@@ -7,6 +7,7 @@
 #include "app/Glide.h"
 #include "app/HostName.h"
 #include "app/PcLink.h"
+#include "app/RemoteInput.h"
 #include "app/StatusView.h"
 #include "desk/Angle.h"
 #include "desk/CalCorner.h"
@@ -27,7 +28,6 @@
 #include "guide/Script.h"
 #include "guide/Voice.h"
 #include "input/InputEvent.h"
-#include "input/MoveRouteBox.h"
 #include "input/Router.h"
 #include "input/WheelAccumulator.h"
 #include "link/Clip.h"
@@ -185,11 +185,10 @@ public:
     double recordStart = 0;
     int sentHold = 0;
     bool preciseRun = false;
-    std::optional<std::string> source; // the PC whose own input drives the desk
-    std::set<std::string> capped;
-    std::set<std::string> capOff;
-    std::vector<std::string> injectLog;
-    std::set<std::string> askedInput;
+    // The PCs' own input (RemoteInput.h): which PC drives the desk, its captures, what it
+    // holds here.
+    RemoteInput& remote() { return *remote_; }
+    const RemoteInput& remote() const { return *remote_; }
     struct Hint {
         std::string text;
         double at = 0;
@@ -345,8 +344,6 @@ public:
     bool capsLock();
     bool mouse(const InputEvent& e);
     void edgeSwitch(const Screen& from, bool right);
-    // The user's own keyboard or mouse was used while a PC drove the desk.
-    void localInputUsed();
     // Takes or drops the grabs that keep input from this computer's programs while focus is
     // on a PC, and lets a PC go of what it no longer gets the release of.
     void updateGrabs();
@@ -389,39 +386,6 @@ public:
     // hub's postData when empty).
     std::function<void(std::string line, const std::string& pc, std::function<void(bool)> done)>
         postDataLine;
-    // The PCs' own input (AppRemote.cpp).
-    // A PC's own keyboard or mouse was used: it may become the input source.
-    void remoteActivity(const std::string& pc);
-    // Whether the PC may drive this computer; asks the user once a run, without waiting.
-    bool allowsInput(const std::string& pc);
-    void inputAllowed(const std::string& pc);
-    // One captured input line of a PC, without its "L ": played here, relayed or dropped.
-    void remoteInput(const std::string& pc, const std::string& line);
-    void typeHere(const std::string& pc, int scan, bool down);
-    void clickHere(const std::string& pc, int button, bool down);
-    void moveHere(std::int64_t dx, std::int64_t dy);
-    void scrollHere(std::int64_t dy, std::int64_t dx);
-    // On the hub's queue: a pointer move of the source PC; false sends it the main road.
-    bool fastMove(const std::string& pc, std::int64_t dx, std::int64_t dy);
-    // The PC's link is gone: what it held is released and the desk no longer follows it.
-    void sourceLost(const std::string& pc);
-    // The PC ended its capture with its own hotkey.
-    void capTakenBack(const std::string& pc);
-    // Lets go here of every key and button the PC holds, as its capture ended.
-    void releaseInjected(const std::string& pc);
-    void releaseAllInjected();
-    struct Held {
-        std::set<int> keys, buttons; // PC key codes and button numbers held down here
-    };
-    std::map<std::string, Held> injected;
-    // Per PC: its keys and buttons down in the focus state machine, played here or relayed.
-    std::map<std::string, Held> routerHeld;
-    // Takes what the PC holds out of the focus state machine, as its capture ended.
-    void releaseRouterHeld(const std::string& pc);
-    std::uint64_t localFlags = 0; // the modifier flags the held keys give
-    MoveRouteBox moveRoute;
-    // Test seam: the question whether a PC may drive this computer (a message box when empty).
-    std::function<void(const std::string& pc, const std::string& name)> askInput;
 
 private:
     CommandLine commandLine_;
@@ -431,6 +395,10 @@ private:
     std::optional<Router> router_;
     std::unique_ptr<QTimer> mainTimer_;
     std::unique_ptr<TestPort> testPort_;
+    // Made in the constructor after the link it posts through (AppRemote.cpp); declared before
+    // the link, so it outlives the hub whose queue calls its fastMove.
+    std::unique_ptr<RemoteInput> remote_;
+    std::unique_ptr<RemoteInput> makeRemote();
     // Made in the constructor (AppLink.cpp); the hub it owns goes after the secrets it
     // reports to.
     std::unique_ptr<PcLink> link_;
@@ -457,11 +425,6 @@ private:
     void grabChanged();
     void hotkeysChanged();
     std::set<int> hotkeysTold; // taken hotkeys the user was told of
-    void updateLocalFlags();
-    MoveRoute::Bounds localBounds() const;
-
-    // The pointer route of the PC input path, refreshed after the displays changed.
-    void updateMoveRoute();
     // What the desk keeper asks of the other parts, and the desk model's links to them.
     DeskKeeper::Hooks deskHooks();
     void wireDesk();
@@ -517,8 +480,6 @@ private:
     void keysMoved(const Router::Effect& e);
     // The clipboard follows keyboard focus to another computer (AppClipboard.cpp).
     void handOffClipboard(const std::string& from, const std::string& to);
-    // The PCs' own input captures follow focus (AppRemote.cpp).
-    void updateCaps();
 
     // AppClipboard.cpp
     void wireClipboard(Hub& h);

@@ -26,7 +26,7 @@ void App::apply(const Router::Effects& effects) {
             keysMoved(e);
         }
     }
-    updateCaps();
+    remote_->updateCaps();
     updateGrabs();
     status_->refresh();
 }

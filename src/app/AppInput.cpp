@@ -113,8 +113,8 @@ bool App::localInput(const InputEvent& e) {
     if (e.type == Type::moved || e.type == Type::leftDragged) {
         stopGlide();
     }
-    if (source) {
-        localInputUsed();
+    if (remote_->source()) {
+        remote_->localInputUsed();
     }
     // Only a camera that went off for want of a face wakes; one the user switched off stays
     // off. Modifiers and the camera hotkey itself do not wake it, so the hotkey pressed while

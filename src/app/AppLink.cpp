@@ -42,14 +42,14 @@ void App::wireHub() {
                 edgeSwitch(*s, right);
             }
         };
-        h.onActivity = [this](const std::string& pc) { remoteActivity(pc); };
+        h.onActivity = [this](const std::string& pc) { remote_->remoteActivity(pc); };
         h.onRemoteInput = [this](const std::string& pc, const std::string& line) {
-            remoteInput(pc, line);
+            remote_->remoteInput(pc, line);
         };
         h.fastMove = [this](const std::string& pc, std::int64_t dx, std::int64_t dy) {
-            return fastMove(pc, dx, dy);
+            return remote_->fastMove(pc, dx, dy);
         };
-        h.onCapOff = [this](const std::string& pc) { capTakenBack(pc); };
+        h.onCapOff = [this](const std::string& pc) { remote_->capTakenBack(pc); };
         // The link has taken the set of linked PCs when these run.
         h.onChange = [this] {
             const std::set<std::string>& connected = link_->connected();
@@ -71,7 +71,7 @@ void App::wireHub() {
             log(pc + " has " + std::to_string(displays.size()) + " monitor(s)");
         };
         h.onLost = [this](const std::string& pc) {
-            sourceLost(pc);
+            remote_->sourceLost(pc);
             for (const Screen& s : std::vector<Screen>(desk_->layout().screens)) {
                 if (!s.computer || link_->connected().contains(*s.computer)) {
                     continue;

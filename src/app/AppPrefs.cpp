@@ -30,7 +30,7 @@ void App::applyPrefs() {
     }
     status_->showPanel();
     link_->sendJump();
-    updateCaps();
+    remote_->updateCaps();
     status_->refresh();
 }
 

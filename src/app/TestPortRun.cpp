@@ -65,16 +65,16 @@ std::string screensLine(const App& app) {
 
 std::string inputsLine(App& app) {
     std::string capped;
-    for (const std::string& name : app.capped) {
+    for (const std::string& name : app.remote().capped()) {
         capped += (capped.empty() ? "" : ", ") + quoted(name);
     }
     std::string injected;
-    for (const std::string& entry : app.injectLog) {
+    for (const std::string& entry : app.remote().injectLog()) {
         injected += (injected.empty() ? "" : ",") + entry;
     }
-    app.injectLog.clear();
-    return "source=" + app.source.value_or("mac") + " capped=[" + capped + "] injected=[" +
-           injected + "]";
+    app.remote().clearInjectLog();
+    return "source=" + app.remote().source().value_or("mac") + " capped=[" + capped +
+           "] injected=[" + injected + "]";
 }
 
 // A decimal number, all of the word, finite.
@@ -261,7 +261,7 @@ std::string TestPort::run(const std::string& line, App& app) {
         return statusLine(app);
     }
     if (cmd == "macinput") {
-        app.localInputUsed();
+        app.remote().localInputUsed();
         return statusLine(app);
     }
     if (cmd == "status") {

@@ -250,10 +250,10 @@ TEST_F(AppInputTest, EdgeSwitchesOncePerPushAndNeverOnADrag) {
 }
 
 TEST_F(AppInputTest, TheSourceIsHandedBackBeforeTheEventIsHandled) {
-    app->source = "pc1";
+    app->remote().sourceForTest() = "pc1";
     onPC();
     EXPECT_FALSE(app->localInput(ev(Type::keyDown, 0)));
-    EXPECT_FALSE(app->source);
+    EXPECT_FALSE(app->remote().source());
 }
 
 TEST_F(AppInputTest, AskingForInputControlOpensTheKeyboardPageOnlyWhileTheServerLacksIt) {

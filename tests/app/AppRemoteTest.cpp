@@ -70,10 +70,10 @@ struct AppRemoteTest : ::testing::Test, test::AppFixture {
         app.lookAt(id, 0, true);
         ASSERT_EQ(app.router().keys, id);
         ASSERT_EQ(app.router().mouse, id);
-        app.source = "pc1";
-        app.capped = {"pc1"};
+        app.remote().sourceForTest() = "pc1";
+        app.remote().cappedForTest() = {"pc1"};
         posted.clear();
-        app.injectLog.clear();
+        app.remote().clearInjectLog();
     }
 };
 
@@ -114,19 +114,19 @@ TEST_F(AppRemoteTest, EachLineIsPlayedHereRelayedOrDropped) {
     for (const Case& c : cases) {
         auto app = desk(true);
         focus(*app, c.focus);
-        app->remoteInput("pc1", c.line);
-        EXPECT_EQ(joined(app->injectLog), c.injected) << c.focus << " " << c.line;
+        app->remote().remoteInput("pc1", c.line);
+        EXPECT_EQ(joined(app->remote().injectLog()), c.injected) << c.focus << " " << c.line;
         EXPECT_EQ(joined(posted), c.relayed) << c.focus << " " << c.line;
     }
     // Keys enter the focus state machine as PC codes plus 10000; uncaptured PCs are not heard.
     auto app = desk(true);
     focus(*app, "mac/a");
-    app->remoteInput("pc1", "k 30 1");
+    app->remote().remoteInput("pc1", "k 30 1");
     EXPECT_TRUE(app->router().heldKeys.contains(10030));
-    app->remoteInput("pc2", "k 31 1");
+    app->remote().remoteInput("pc2", "k 31 1");
     app->prefs.setAllInputs(false);
-    app->remoteInput("pc1", "k 32 1");
-    EXPECT_EQ(joined(app->injectLog), "key 0 1");
+    app->remote().remoteInput("pc1", "k 32 1");
+    EXPECT_EQ(joined(app->remote().injectLog()), "key 0 1");
 }
 
 TEST_F(AppRemoteTest, AModifierFlagStaysWhileAnyKeyGivingItIsHeld) {
@@ -146,8 +146,8 @@ TEST_F(AppRemoteTest, AModifierFlagStaysWhileAnyKeyGivingItIsHeld) {
         {"pc1", 0x36, false, 0x120000}, {"pc1", 0x1D, false, 0x20000}, {"pc2", 0x2A, false, 0},
     };
     for (const Step& s : steps) {
-        app->typeHere(s.pc, s.scan, s.down);
-        EXPECT_EQ(app->localFlags, s.flags) << s.pc << " " << s.scan << " " << s.down;
+        app->remote().typeHere(s.pc, s.scan, s.down);
+        EXPECT_EQ(app->remote().localFlags(), s.flags) << s.pc << " " << s.scan << " " << s.down;
     }
 }
 
@@ -157,9 +157,9 @@ TEST_F(AppRemoteTest, EndOfCaptureLetsGoOfWhatThePCHolds) {
         std::function<void(App&)> end;
         bool followsAfter = true; // the look moves both foci again
     } cases[] = {
-        {"hand-back", [](App& a) { a.localInputUsed(); }},
-        {"cap off", [](App& a) { a.capTakenBack("pc1"); }},
-        {"another source", [](App& a) { a.remoteActivity("pc2"); }},
+        {"hand-back", [](App& a) { a.remote().localInputUsed(); }},
+        {"cap off", [](App& a) { a.remote().capTakenBack("pc1"); }},
+        {"another source", [](App& a) { a.remote().remoteActivity("pc2"); }},
         {"all inputs off",
          [](App& a) {
              a.prefs.setAllInputs(false);
@@ -170,20 +170,20 @@ TEST_F(AppRemoteTest, EndOfCaptureLetsGoOfWhatThePCHolds) {
         {"lost",
          [](App& a) {
              a.link().connectedForTest().erase("pc1");
-             a.sourceLost("pc1");
+             a.remote().sourceLost("pc1");
          }},
     };
     for (const Case& c : cases) {
         auto app = desk(true);
         app->prefs.setAllInputs(true); // the defaults outlive each case's application
         focus(*app, "mac/a");
-        app->remoteInput("pc1", "k 42 1");
-        app->remoteInput("pc1", "b 0 1");
-        app->injectLog.clear();
+        app->remote().remoteInput("pc1", "k 42 1");
+        app->remote().remoteInput("pc1", "b 0 1");
+        app->remote().clearInjectLog();
         c.end(*app);
-        EXPECT_EQ(joined(app->injectLog), "key 56 0,button 0 0") << c.how;
-        EXPECT_TRUE(app->injected.empty()) << c.how;
-        EXPECT_EQ(app->localFlags, 0u) << c.how;
+        EXPECT_EQ(joined(app->remote().injectLog()), "key 56 0,button 0 0") << c.how;
+        EXPECT_TRUE(app->remote().injected().empty()) << c.how;
+        EXPECT_EQ(app->remote().localFlags(), 0u) << c.how;
         if (c.followsAfter) {
             EXPECT_TRUE(app->router().heldKeys.empty()) << c.how;
             app->lookAt("pc2/y", 1, true);
@@ -197,56 +197,56 @@ TEST_F(AppRemoteTest, EndOfCaptureLetsGoOfWhatThePCHolds) {
 TEST_F(AppRemoteTest, LostSourceLetsGoAndSendsTheDeskHome) {
     auto app = desk(false);
     focus(*app, "mac/a");
-    app->remoteInput("pc1", "k 42 1");
+    app->remote().remoteInput("pc1", "k 42 1");
     pointer->attached = false;
     posted.clear();
     input->posted.clear();
     app->link().connectedForTest().erase("pc1");
-    app->sourceLost("pc1");
+    app->remote().sourceLost("pc1");
     EXPECT_EQ(joined(input->posted), "key 56 0");
     EXPECT_EQ(joined(posted), "pc2: r");
     EXPECT_TRUE(pointer->attached); // a pointer held still for the PC would stay dead
     EXPECT_EQ(app->router().keys, "mac/a");
-    EXPECT_FALSE(app->source);
-    EXPECT_FALSE(app->moveRoute.get());
+    EXPECT_FALSE(app->remote().source());
+    EXPECT_FALSE(app->remote().moveRoute());
 }
 
 TEST_F(AppRemoteTest, FastRoadPostsOnlyForTheSourceOnItsRoute) {
     auto sim = desk(true);
-    sim->remoteActivity("pc1");
-    EXPECT_FALSE(sim->fastMove("pc1", 5, 5)); // simulation mode logs on the main road
+    sim->remote().remoteActivity("pc1");
+    EXPECT_FALSE(sim->remote().fastMove("pc1", 5, 5)); // simulation mode logs on the main road
 
     auto app = desk(false);
     app->lookAt("mac/a", 0, true);
-    EXPECT_FALSE(app->fastMove("pc1", 5, 5)); // no source yet
-    app->remoteActivity("pc1");
-    ASSERT_EQ(app->capped, std::set<std::string>{"pc1"});
+    EXPECT_FALSE(app->remote().fastMove("pc1", 5, 5)); // no source yet
+    app->remote().remoteActivity("pc1");
+    ASSERT_EQ(app->remote().capped(), std::set<std::string>{"pc1"});
     EXPECT_EQ(posted.back(), "pc1: cap 1 1 · Panel");
-    EXPECT_FALSE(app->fastMove("pc2", 5, 5));
+    EXPECT_FALSE(app->remote().fastMove("pc2", 5, 5));
     poster->at = {1900, 1070};
-    EXPECT_TRUE(app->fastMove("pc1", 50, -3));
-    EXPECT_TRUE(app->fastMove("pc1", 50, 40000)); // dropped
+    EXPECT_TRUE(app->remote().fastMove("pc1", 50, -3));
+    EXPECT_TRUE(app->remote().fastMove("pc1", 50, 40000)); // dropped
     ASSERT_EQ(poster->moves.size(), 1u);
     EXPECT_EQ(poster->moves[0], (Pointer::Point{1919, 1067})); // one point inside the edge
     app->lookAt("pc1/x", 1, true); // its own screen: capture ends, no route
-    EXPECT_FALSE(app->fastMove("pc1", 5, 5));
+    EXPECT_FALSE(app->remote().fastMove("pc1", 5, 5));
 }
 
 TEST_F(AppRemoteTest, AnUnknownPCIsAskedOnceAndDrivesOnlyAfterAllow) {
     auto app = desk(false);
     std::vector<std::string> asked;
-    app->askInput = [&](const std::string& pc, const std::string& name) {
+    app->remote().askInput = [&](const std::string& pc, const std::string& name) {
         asked.push_back(pc + "/" + name);
     };
-    app->remoteActivity("pc2");
-    app->remoteActivity("pc2");
+    app->remote().remoteActivity("pc2");
+    app->remote().remoteActivity("pc2");
     app->prefs.setAllowedPCs({"pc1", "pc3"});
-    app->remoteActivity("pc3"); // allowed, but not connected
+    app->remote().remoteActivity("pc3"); // allowed, but not connected
     EXPECT_EQ(joined(asked), "pc2/PC pc2");
-    EXPECT_FALSE(app->source);
-    app->inputAllowed("pc2");
-    app->remoteActivity("pc2");
-    EXPECT_EQ(app->source, "pc2");
+    EXPECT_FALSE(app->remote().source());
+    app->remote().inputAllowed("pc2");
+    app->remote().remoteActivity("pc2");
+    EXPECT_EQ(app->remote().source(), "pc2");
     EXPECT_TRUE(wasLogged("pc2 may control this Mac"));
 }
 

@@ -196,9 +196,9 @@ TEST_F(TestPortTest, SetimageTakesOnlyARegularFileOfAClipsSize) {
 }
 
 TEST_F(TestPortTest, InputsReportsThenEmptiesTheInjectedLog) {
-    app->source = "PC-1";
-    app->capped = {"b", "a"};
-    app->injectLog = {"key 36 1", "key 36 0"};
+    app->remote().sourceForTest() = "PC-1";
+    app->remote().cappedForTest() = {"b", "a"};
+    app->remote().injectLogForTest() = {"key 36 1", "key 36 0"};
     send("inputs\ninputs\n");
     auto got = replies(2);
     ASSERT_EQ(2u, got.size());

@@ -219,7 +219,7 @@ TEST_F(WordsTest, MenuHeaderAndNotes) {
         expectOwnWords(n, "note");
     }
 
-    app->remoteActivity("pc1"); // not allowed yet: the question comes on the next turn
+    app->remote().remoteActivity("pc1"); // not allowed yet: the question comes on the next turn
     QCoreApplication::processEvents();
     QMessageBox* ask = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {

@@ -129,8 +129,8 @@ TEST_F(AppX11Test, APCsKeyReachesTheFocusedWindow) {
     ASSERT_TRUE(dpy);
     focusWindow();
     auto app = desk();
-    app->typeHere("pc1", 0x1E, true); // the PC's A
-    app->typeHere("pc1", 0x1E, false);
+    app->remote().typeHere("pc1", 0x1E, true); // the PC's A
+    app->remote().typeHere("pc1", 0x1E, false);
     EXPECT_EQ(typed([](const auto& keys) { return !keys.empty(); }), std::vector<KeySym>{XK_a});
 }
 
@@ -148,7 +148,7 @@ TEST_F(AppX11Test, AHotkeyFromAnotherProgramsXTestLocksAndOursPassesAsKeys) {
         app->router().locked.reset();
         auto key = [&](int i, bool down) {
             if (ours) {
-                app->typeHere("pc1", scans[i], down);
+                app->remote().typeHere("pc1", scans[i], down);
             } else {
                 XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, syms[i]), down, CurrentTime);
             }
@@ -251,15 +251,15 @@ TEST_F(AppX11Test, FastRoadMovesThePointerFromTheLinksThread) {
     ASSERT_TRUE(dpy);
     auto app = desk();
     app->lookAt("mac/a", 0, true);
-    app->remoteActivity("pc1");
-    ASSERT_TRUE(app->moveRoute.get());
+    app->remote().remoteActivity("pc1");
+    ASSERT_TRUE(app->remote().moveRoute());
     XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, 100, 100);
     XSync(dpy, False);
     SerialQueue link("pivmor.hub");
     bool handled = false;
     link.sync([&] {
-        handled = app->fastMove("pc1", 10, 20);
-        handled = handled && app->fastMove("pc1", 5000, 0); // stops inside the display
+        handled = app->remote().fastMove("pc1", 10, 20);
+        handled = handled && app->remote().fastMove("pc1", 5000, 0); // stops inside the display
     });
     EXPECT_TRUE(handled);
     Window root = 0, child = 0;
