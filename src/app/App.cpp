@@ -33,6 +33,7 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     link_ = makeLink();
     status_ = makeStatus();
     remote_ = makeRemote();
+    runs_ = makeRuns();
     overlays.simulation = simOnly_;
     overlays.displays = platform_.displays.get();
     overlays.windows = platform_.windows.get();
@@ -103,7 +104,7 @@ DeskKeeper::Hooks App::deskHooks() {
     h.restartPicker = [this](std::optional<std::string> keep) {
         picker = GazePicker(std::move(keep));
     };
-    h.stopCalibration = [this] { stopCalibrationForSetupChange(); };
+    h.stopCalibration = [this] { runs_->stopCalibrationForSetupChange(); };
     h.calibrateNewSetup = [this] { calibrateInGuide(false); };
     h.displaysMerged = [this] { remote_->updateMoveRoute(); };
     return h;
@@ -158,7 +159,7 @@ void App::launch() {
     wireDesk();
 
     wireGaze();
-    wireCalibration();
+    runs_->wire();
     if (commandLine_.noCamera()) {
         log("camera off (simulation)");
     } else {
@@ -219,7 +220,7 @@ void App::tick() {
     link_->flushLog();
     apply(router().tick(mediaNow()));
     checkCameraFrames();
-    checkRunFrames();
+    runs_->checkRunFrames();
 }
 
 void App::unstick() {

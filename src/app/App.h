@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CalibrationRuns.h"
 #include "app/CameraRetry.h"
 #include "app/ClipOrder.h"
 #include "app/CommandLine.h"
@@ -10,15 +11,12 @@
 #include "app/RemoteInput.h"
 #include "app/StatusView.h"
 #include "desk/Angle.h"
-#include "desk/CalCorner.h"
 #include "desk/Defaults.h"
 #include "desk/DeskModel.h"
 #include "desk/Layout.h"
 #include "desk/Prefs.h"
 #include "desk/Setups.h"
 #include "desk/V3.h"
-#include "gaze/AccuracyCheck.h"
-#include "gaze/Calibrator.h"
 #include "gaze/Face.h"
 #include "gaze/GazePicker.h"
 #include "gaze/feed/FeedModel.h"
@@ -183,8 +181,6 @@ public:
     bool toldNoFace = false;
     std::optional<V3> headPos;
     double recordStart = 0;
-    int sentHold = 0;
-    bool preciseRun = false;
     // The PCs' own input (RemoteInput.h): which PC drives the desk, its captures, what it
     // holds here.
     RemoteInput& remote() { return *remote_; }
@@ -251,59 +247,14 @@ public:
     double glideNow() const;
     void glideStep(Jumps::Point p);
 
-    // Calibration runs (AppCalibrate.cpp) and the accuracy check (AppCheck.cpp). While either
-    // runs, every frame goes to it instead of the picker.
+    // Calibration runs and the accuracy check (CalibrationRuns.h). While either runs, every
+    // frame goes to it instead of the picker.
+    CalibrationRuns& runs() { return *runs_; }
+    const CalibrationRuns& runs() const { return *runs_; }
     LocalOverlays overlays;
-    std::optional<Calibrator> calibrator;
-    std::optional<AccuracyCheck> checking;
-    // Number the runs and the checks, so a timer or a spoken sentence's callback of one that
-    // has ended or been replaced does nothing.
-    int calRun = 0;
-    int checkRun = 0;
-    // only: the screen ids to learn, every screen when absent; PC screens only while their PC
-    // is connected. No screen left: nothing happens.
-    void startCalibration(const std::optional<std::vector<std::string>>& only, bool warmUp,
-                          bool precise);
-    // One frame of a run: the raw head and eye angles, mixed here with the preference.
-    void calibrate(const std::optional<Angle>& head, const std::optional<Angle>& eye, double at);
-    // The hold of the current point, 0 to 1, to the PC that shows it, when it has moved enough.
-    void sendHold(double hold);
-    void nextPrompt();
-    // The dot at `at` on screen `on` and every other screen dark; camera: the camera prompt on
-    // this computer's first screen.
-    void showTarget(const std::optional<std::string>& on, CalCorner at, bool camera);
-    void hideTargets();
-    // Ends a run and stores nothing.
-    void stopCalibration();
-    void stopCheck();
-    // A run the camera cannot serve ends at once: targets hidden, nothing stored, the sentence
-    // in the guide and a note. another: a camera other than the one that went is there, so
-    // the run can be started again with it.
-    void endRun(const std::string& sentence, bool another = false);
-    // Frames reach runs: the last one's time; a run that gets none for frameWait ends, checked
-    // on every tick of the main timer. A frame the camera sent counts, whether it was read or
-    // not, and whether or not it showed a face.
-    double lastFrameAt = 0;
-    static constexpr double frameWait = 5;
-    void checkRunFrames();
     // Outside a run, a camera that is open and sends no frame for frameWait counts as stopped
     // and is tried again as a failing one is; on every tick of the main timer.
     void checkCameraFrames();
-    // Escape ends a run while its targets show; it is reserved only then.
-    void holdEscape(bool on);
-    bool escapeHeld = false;
-    void stopRunByEscape();
-    // The end of a run that captured every step: fit, store, tell.
-    void finishCalibration();
-    // A setup switch ends a run first: one desk's steps never fit another's layout.
-    void stopCalibrationForSetupChange();
-    void startCheck();
-    void nextCheck();
-    // One frame of a check: the combined angle.
-    void checkFeed(const std::optional<Angle>& angle, double at);
-    void finishCheck();
-    // Connects the desk views' re-learn of one screen; at launch.
-    void wireCalibration();
     // Test seam: the clock of frames, runs and checks (the media clock when empty).
     std::function<double()> gazeClock;
     double gazeNow() const;
@@ -408,6 +359,10 @@ private:
     std::unique_ptr<StatusView> status_;
     std::unique_ptr<StatusView> makeStatus();
     MenuActions menuActions();
+    // Made in the constructor after the desk and the link it shows targets on
+    // (AppCalibrate.cpp).
+    std::unique_ptr<CalibrationRuns> runs_;
+    std::unique_ptr<CalibrationRuns> makeRuns();
     std::unique_ptr<GazeEngine> gaze_;
     std::unique_ptr<GuideWindow> guideWindow_;
     std::unique_ptr<QTimer> guideTimer_; // also the context of the guide's posted work

@@ -73,7 +73,7 @@ void App::setCamera(bool on, const std::string& why) {
         if (std::exchange(afterCameraOpens_, {})) {
             refuseRun(waitingRun_, switchedOff);
         }
-        endRun(switchedOff);
+        runs_->endRun(switchedOff);
         endRecording("the camera was switched off", switchedOff);
     }
     log("camera " + std::string(on ? "on" : "off") + " (" + why + ")");
@@ -119,7 +119,7 @@ void App::cameraFailed(CameraTrouble trouble, const std::string& why) {
     } else {
         // Calibrated with one camera and checked or finished with another, the angles would
         // not fit together: the run ends, and the other camera serves the next one.
-        endRun(sentence, another);
+        runs_->endRun(sentence, another);
     }
     scheduleCameraRetry(trouble);
     status_->refresh();
@@ -211,7 +211,8 @@ void App::cameraLetGo(bool ours) {
 void App::checkCameraFrames() {
     // An open held by its driver would keep the camera waiting for good: counted as a
     // failure, it is tried again as one, on a fresh reader.
-    if (cameraAsked_ && gazeNow() - *cameraAsked_ >= frameWait && !calibrator && !checking) {
+    if (cameraAsked_ && gazeNow() - *cameraAsked_ >= CalibrationRuns::frameWait &&
+        !runs_->calibrator() && !runs_->checking()) {
         cameraFailed(CameraTrouble::stopped, "the camera did not answer for 5 s");
         return;
     }
@@ -222,13 +223,14 @@ void App::checkCameraFrames() {
     const double now = gazeNow();
     if (frames != cameraFrames_->frames) {
         cameraFrames_ = FrameCount{frames, now};
-        lastFrameAt = now;
+        runs_->frameArrived(now);
         cameraRetry.reset(); // it works: a later failure starts the waits afresh
         return;
     }
     // A driver may hold a read for good without an error; only the count tells. A run ends
     // first, in its own words, and the camera goes on the next tick.
-    if (now - cameraFrames_->at >= frameWait && !calibrator && !checking) {
+    if (now - cameraFrames_->at >= CalibrationRuns::frameWait && !runs_->calibrator() &&
+        !runs_->checking()) {
         cameraFailed(CameraTrouble::stopped, "no picture from the camera for 5 s");
     }
 }
@@ -240,7 +242,7 @@ void App::nobodyThere() {
     // A recording asks the user to look away and leave for up to 12 s, and a calibration or a
     // check waits on its target while no face is seen; switching off would end either. Once
     // they are over, an absence that goes on still switches it off.
-    if (recorder || calibrator || checking) {
+    if (recorder || runs_->calibrator() || runs_->checking()) {
         gaze().watchAbsence();
         return;
     }

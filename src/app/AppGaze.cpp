@@ -69,23 +69,23 @@ void App::saw(const std::optional<Angle>& head, const std::optional<Angle>& eye)
     }
     angle = g;
     const double t = gazeNow();
-    lastFrameAt = t;
+    runs_->frameArrived(t);
     if (head) {
         lastFaceAt = t;
         toldNoFace = false;
     }
     // One consumer per frame: a running calibration, else a running check, else the picker.
     // The first two leave the status alone frame by frame.
-    if (calibrator) {
-        calibrate(head, eye, t);
+    if (runs_->calibrator()) {
+        runs_->calibrate(head, eye, t);
         desk_->model().angle = g;
         desk_->model().head = headPos;
         desk_->model().changed();
         guide.setAngle(g);
         return;
     }
-    if (checking) {
-        checkFeed(g, t);
+    if (runs_->checking()) {
+        runs_->checkFeed(g, t);
         desk_->model().angle = g;
         desk_->model().head = headPos;
         desk_->model().changed();

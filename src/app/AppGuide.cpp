@@ -24,8 +24,8 @@ void App::setUpGuide() {
     guide.screens = [this] { return desk_->layout().screens; };
     guide.onEnter = [this](int step) {
         offerPairCode();
-        if (step != 4 && calibrator) {
-            stopCalibration();
+        if (step != 4 && runs_->calibrator()) {
+            runs_->stopCalibration();
         }
         refreshGuide();
     };
@@ -42,9 +42,9 @@ void App::setUpGuide() {
         guide.setCode(Wire::newPairCode());
         offerPairCode();
     };
-    guide.onStartLook = [this] { startCalibration(std::nullopt, true, false); };
+    guide.onStartLook = [this] { runs_->startCalibration(std::nullopt, true, false); };
     guide.onStopLook = [this] { stopGuideCalibration(); };
-    guide.onStartPrecise = [this] { startCalibration(std::nullopt, true, true); };
+    guide.onStartPrecise = [this] { runs_->startCalibration(std::nullopt, true, true); };
     guide.onPortrait = [this](const std::string& id, bool portrait) {
         Layout copy = desk_->layout();
         for (Screen& s : copy.screens) {
@@ -140,8 +140,8 @@ void App::refreshGuide() {
 }
 
 void App::stopGuideCalibration() {
-    stopCalibration();
-    checking.reset();
+    runs_->stopCalibration();
+    runs_->dropCheck();
     overlays.hideAll();
     // Every PC screen hides its overlay, one line per screen, also when the run had already
     // told it to.
@@ -156,7 +156,7 @@ void App::stopGuideCalibration() {
 void App::calibrateInGuide(bool precise) {
     guide.setStep(4); // its calibration page
     openGuide();
-    startCalibration(std::nullopt, true, precise);
+    runs_->startCalibration(std::nullopt, true, precise);
 }
 
 void App::addPCInGuide() {

@@ -137,9 +137,9 @@ bool App::localInput(const InputEvent& e) {
         if (e.repeat) {
             return swallowedKeys.contains(e.code) ? false : key(e.code, true);
         }
-        if (e.code == keyEscape && escapeHeld) {
+        if (e.code == keyEscape && runs_->escapeHeld()) {
             swallowedKeys.insert(e.code);
-            stopRunByEscape();
+            runs_->stopRunByEscape();
             return false;
         }
         if (const std::optional<Hotkey>& h = hotkey) {

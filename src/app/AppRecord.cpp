@@ -107,7 +107,7 @@ void App::recordStep(int run, std::size_t i,
         return;
     }
     const Script::Item& item = (*plan)[i];
-    hideTargets();
+    runs_->hideTargets();
     if (!item.screen) {
         // The camera sits by this computer's screens; the layout of this moment says which.
         if (item.kind == "camera")
@@ -143,7 +143,7 @@ void App::recordStep(int run, std::size_t i,
 }
 
 void App::finishRecording(const Layout& layout) {
-    hideTargets();
+    runs_->hideTargets();
     if (recordDir) {
         const std::string path = *recordDir + "/script.json";
         try {
@@ -168,7 +168,7 @@ void App::endRecording(const std::string& why, std::optional<std::string> senten
         return;
     recordEndedBy_ = std::move(sentence);
     ++recordRun; // its waiting prompt does nothing, and no target stays up
-    hideTargets();
+    runs_->hideTargets();
     voice.say("");
     recorder->stop(why);
 }

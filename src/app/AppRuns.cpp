@@ -1,6 +1,5 @@
-// What a calibration or an accuracy check does without a camera picture: refused at the start,
-// ended when the camera fails, is switched off or sends nothing for 5 s, and Escape that stops
-// either.
+// Whether a calibration or an accuracy check may start: without a camera picture it is refused,
+// and a camera that failed before is tried first.
 #include "app/App.h"
 #include "app/Log.h"
 #include "gaze/camera/GazeEngine.h"
@@ -54,69 +53,6 @@ void App::refuseRun(const std::string& what, const std::string& sentence) {
     status_->note(text);
     log(std::string(what == "Calibration" ? "calibration" : "accuracy check") +
         " not started: " + lowerFirst(sentence));
-}
-
-void App::endRun(const std::string& sentence, bool another) {
-    std::string text;
-    if (calibrator) {
-        stopCalibration();
-        text = sentence + ". Calibration stopped; nothing was stored.";
-        if (another) {
-            text += " Another camera is connected: start the calibration again to use it.";
-        }
-        log("calibration stopped: " + lowerFirst(sentence));
-    } else if (checking) {
-        stopCheck();
-        text = sentence + ". The accuracy check stopped.";
-        if (another) {
-            text += " Another camera is connected: start the check again to use it.";
-        }
-        log("accuracy check stopped: " + lowerFirst(sentence));
-    } else {
-        return;
-    }
-    guide.setRunProblem(text);
-    status_->note(text);
-}
-
-// A run whose camera went quiet ends by itself, so no screen stays dark for good. Frames without
-// a face keep it going: its steps wait for the face themselves.
-void App::checkRunFrames() {
-    if ((calibrator || checking) && gazeNow() - lastFrameAt >= frameWait) {
-        endRun("No picture from the camera for 5 s");
-    }
-}
-
-void App::holdEscape(bool on) {
-    if (on == escapeHeld) {
-        return;
-    }
-    escapeHeld = on;
-    // Only while input is watched: a key held without being seen would just be lost.
-    if (platform_.input && watching_) {
-        platform_.input->grabEscape(on);
-    }
-}
-
-void App::stopRunByEscape() {
-    if (calibrator) {
-        stopCalibration();
-        log("calibration stopped: Escape");
-    } else if (checking) {
-        stopCheck();
-        log("accuracy check stopped: Escape");
-    }
-}
-
-void App::stopCheck() {
-    if (!checking) {
-        return;
-    }
-    checking.reset();
-    ++checkRun;
-    guide.setInstruction(std::nullopt);
-    voice.say("");
-    hideTargets();
 }
 
 } // namespace helm

@@ -121,7 +121,7 @@ void App::setUpSettings() {
     s.onPrecise = [calibrateAll] { calibrateAll(true); };
     s.onCheck = [this, closeWindow] {
         closeWindow();
-        startCheck();
+        runs_->startCheck();
     };
     s.jumps = jumps ? jumps->recipes : std::vector<JumpRecipe>{};
     s.onTryJump = [this](const JumpRecipe& r) { tryJump(r); };

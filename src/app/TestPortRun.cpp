@@ -44,8 +44,9 @@ std::string statusLine(App& app) {
     }
     std::string since = format("%.2f", mediaNow() - r.lastKey);
     std::string cal;
-    if (app.calibrator) {
-        cal = format(" cal=%d/%zu", app.calibrator->index, app.calibrator->steps.size());
+    if (app.runs().calibrator()) {
+        cal = format(" cal=%d/%zu", app.runs().calibrator()->index,
+                     app.runs().calibrator()->steps.size());
     }
     return "gaze=" + app.picker.current.value_or("-") + " keys=" + r.keys + " mouse=" + r.mouse +
            " agents=" + agents + " locked=" + r.locked.value_or("-") + cal + " held=[" + held +
@@ -205,7 +206,7 @@ std::string TestPort::run(const std::string& line, App& app) {
     }
     const std::string& cmd = w[0];
     if (cmd == "calibrate") {
-        app.startCalibration(std::nullopt, true, false);
+        app.runs().startCalibration(std::nullopt, true, false);
         return statusLine(app);
     }
     if (cmd == "identify") {

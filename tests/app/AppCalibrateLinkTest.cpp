@@ -29,11 +29,11 @@ TEST_F(CalLinkTest, APCReadsItsTargetsHoldAndTheEnd) {
                     test::deskScreen("pc-cal/2-2-2", 2, 0, 40, "pc-cal"),
                     test::deskScreen("pc-cal/3-3-3", 3, 1, 80, "pc-cal")};
     app->deskKeeper().setLayout(desk);
-    app->startCalibration(std::vector<std::string>{"pc-cal/2-2-2"}, false, false);
-    ASSERT_TRUE(app->calibrator);
-    app->sendHold(0.5);
-    app->sendHold(0);
-    app->stopCalibration();
+    app->runs().startCalibration(std::vector<std::string>{"pc-cal/2-2-2"}, false, false);
+    ASSERT_TRUE(app->runs().calibrator());
+    app->runs().sendHold(0.5);
+    app->runs().sendHold(0);
+    app->runs().stopCalibration();
 
     std::vector<std::string> lines;
     while (lines.size() < 6) {

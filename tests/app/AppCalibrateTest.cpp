@@ -34,27 +34,27 @@ TEST_F(CalRunTest, WhichScreensAStartTakesAndWhatItLogs) {
             app->link().connectedForTest().insert("pc1");
         app->cameraOn = c.cameraOn;
         const auto before = logged().size();
-        app->startCalibration(c.only, c.warmUp, false);
+        app->runs().startCalibration(c.only, c.warmUp, false);
         const auto lines = logged();
         const std::vector<std::string> fresh(lines.begin() + static_cast<long>(before),
                                              lines.end());
         if (c.steps == 0) {
-            EXPECT_FALSE(app->calibrator);
+            EXPECT_FALSE(app->runs().calibrator());
             EXPECT_TRUE(fresh.empty()) << "no log line at all";
             EXPECT_FALSE(app->cameraOn) << "camera untouched";
             EXPECT_FALSE(app->guide.calibrating());
             continue;
         }
-        ASSERT_TRUE(app->calibrator);
-        EXPECT_EQ(app->calibrator->steps.size(), c.steps);
+        ASSERT_TRUE(app->runs().calibrator());
+        EXPECT_EQ(app->runs().calibrator()->steps.size(), c.steps);
         const bool cameraLine =
             std::find(fresh.begin(), fresh.end(), "camera on (setup)") != fresh.end();
         EXPECT_EQ(cameraLine, !c.cameraOn);
         EXPECT_TRUE(std::find(fresh.begin(), fresh.end(),
                               "calibration: " + std::to_string(c.steps) + " steps") != fresh.end());
         EXPECT_TRUE(app->guide.calibrating());
-        EXPECT_EQ(app->guide.instruction(), app->calibrator->steps[0].prompt);
-        EXPECT_TRUE(speech->has("say " + app->calibrator->steps[0].prompt));
+        EXPECT_EQ(app->guide.instruction(), app->runs().calibrator()->steps[0].prompt);
+        EXPECT_TRUE(speech->has("say " + app->runs().calibrator()->steps[0].prompt));
     }
 }
 
@@ -62,12 +62,12 @@ TEST_F(CalRunTest, HoldReachesThePCRoughlyEveryTenthPercent) {
     auto app = makeCal();
     app->deskKeeper().setLayout(calDesk());
     app->link().connectedForTest().insert("pc1");
-    app->startCalibration(std::vector<std::string>{"pc1/3-3-3"}, false, false);
-    ASSERT_TRUE(app->calibrator);
+    app->runs().startCalibration(std::vector<std::string>{"pc1/3-3-3"}, false, false);
+    ASSERT_TRUE(app->runs().calibrator());
     EXPECT_EQ(pcLines, (std::vector<std::string>{"pc1 o 0 tl 3"}));
     pcLines.clear();
     for (double hold : {0.0, 0.05, 0.08, 0.12, 0.35, 1.0, 0.0})
-        app->sendHold(hold);
+        app->runs().sendHold(hold);
     EXPECT_EQ(pcLines, (std::vector<std::string>{"pc1 o 0 p 5", "pc1 o 0 p 35", "pc1 o 0 p 100",
                                                  "pc1 o 0 p 0"}));
 }
@@ -76,7 +76,7 @@ TEST_F(CalRunTest, CameraStepPromptsOnTheLowestDisplayAndDarkensTheRest) {
     auto app = makeCal();
     app->deskKeeper().setLayout(calDesk());
     app->link().connectedForTest().insert("pc1");
-    app->startCalibration(std::nullopt, true, false);
+    app->runs().startCalibration(std::nullopt, true, false);
     // Screen 2 sits on display 0, though the layout lists screen 1 first.
     const auto& t = app->overlays.targets();
     ASSERT_EQ(t.size(), 2u);
@@ -88,9 +88,10 @@ TEST_F(CalRunTest, CameraStepPromptsOnTheLowestDisplayAndDarkensTheRest) {
 
     // The first corner: screen 1's dot, every other screen dark.
     pcLines.clear();
-    for (int k = 0; k < 3000 && app->calibrator->index < 3; ++k) {
+    for (int k = 0; k < 3000 && app->runs().calibrator()->index < 3; ++k) {
         now += 1 / 15.0;
-        app->saw(aim(*app->calibrator->current(), app->deskKeeper().layout()), std::nullopt);
+        app->saw(aim(*app->runs().calibrator()->current(), app->deskKeeper().layout()),
+                 std::nullopt);
     }
     EXPECT_TRUE(wasLogged("calibration step 3/15"));
     EXPECT_EQ(t.at(1).mode, LocalOverlays::Mode::at(CalCorner::tl));
@@ -104,9 +105,9 @@ TEST_F(CalRunTest, AFinishedRunFitsTheDeskAndSaysSo) {
     auto app = makeCal();
     app->deskKeeper().setLayout(calDesk());
     app->picker = GazePicker(std::string("mac/1-1-1"));
-    app->startCalibration(std::nullopt, true, false); // the PC is offline: its screen waits
+    app->runs().startCalibration(std::nullopt, true, false); // the PC is offline: its screen waits
     walk(*app);
-    ASSERT_FALSE(app->calibrator);
+    ASSERT_FALSE(app->runs().calibrator());
     EXPECT_FALSE(app->picker.current) << "a fresh picker may choose at once";
     EXPECT_EQ(countLogged("calibration step "), 10);
     EXPECT_EQ(countLogged("calibration done: "), 1);
@@ -137,17 +138,17 @@ TEST_F(CalRunTest, AFinishedRunFitsTheDeskAndSaysSo) {
 TEST_F(CalRunTest, RelearningOneScreenKeepsTheWarmUpResults) {
     auto app = makeCal();
     app->deskKeeper().setLayout(calDesk());
-    app->startCalibration(std::nullopt, true, false);
+    app->runs().startCalibration(std::nullopt, true, false);
     walk(*app);
     ASSERT_TRUE(app->deskKeeper().layout().cal);
     const Layout first = app->deskKeeper().layout();
 
-    app->wireCalibration();
+    app->runs().wire();
     app->deskKeeper().model().onRelearn("mac/2-2-2");
-    ASSERT_TRUE(app->calibrator);
-    EXPECT_EQ(app->calibrator->steps.size(), 4u);
+    ASSERT_TRUE(app->runs().calibrator());
+    EXPECT_EQ(app->runs().calibrator()->steps.size(), 4u);
     walk(*app);
-    ASSERT_FALSE(app->calibrator);
+    ASSERT_FALSE(app->runs().calibrator());
     const CalRecord& cal = *app->deskKeeper().layout().cal;
     for (CalTarget::Kind kind :
          {CalTarget::Kind::camera, CalTarget::Kind::turnRight, CalTarget::Kind::keyboard})
@@ -165,19 +166,19 @@ TEST_F(CalRunTest, AStoppedRunStoresNothingAndStartsNoCheck) {
         s.learned = true;
     app->deskKeeper().setLayout(desk);
     app->link().connectedForTest().insert("pc1");
-    app->startCalibration(std::nullopt, true, true);
+    app->runs().startCalibration(std::nullopt, true, true);
     walk(*app, 60);
-    ASSERT_TRUE(app->calibrator);
+    ASSERT_TRUE(app->runs().calibrator());
     pcLines.clear();
     const int stopsBefore = speech->stops;
-    app->stopCalibration();
-    EXPECT_FALSE(app->calibrator);
+    app->runs().stopCalibration();
+    EXPECT_FALSE(app->runs().calibrator());
     EXPECT_EQ(app->deskKeeper().layout(), desk);
     EXPECT_FALSE(app->guide.calibrating());
     EXPECT_GT(speech->stops, stopsBefore) << "the prompt stops";
     EXPECT_EQ(pcLines, (std::vector<std::string>{"pc1 o 0 off 3"}));
     fireTimers();
-    EXPECT_FALSE(app->checking);
+    EXPECT_FALSE(app->runs().checking());
     EXPECT_EQ(countLogged("calibration done"), 0);
 }
 
@@ -194,25 +195,25 @@ TEST_F(CalRunTest, APreciseRunsCheckGivesWayToALaterRun) {
         timers.clear();
         auto app = makeCal();
         app->deskKeeper().setLayout(desk);
-        app->startCalibration(std::nullopt, false, true);
+        app->runs().startCalibration(std::nullopt, false, true);
         walk(*app);
-        ASSERT_FALSE(app->calibrator);
+        ASSERT_FALSE(app->runs().calibrator());
         ASSERT_EQ(timers.size(), 1u);
         EXPECT_EQ(timerSecs.back(), 2.5);
         if (c.laterRun) {
-            app->startCalibration(std::vector<std::string>{"mac/1-1-1"}, false, false);
+            app->runs().startCalibration(std::vector<std::string>{"mac/1-1-1"}, false, false);
             walk(*app);
-            ASSERT_FALSE(app->calibrator);
+            ASSERT_FALSE(app->runs().calibrator());
         }
         fireTimers();
-        EXPECT_EQ(app->checking.has_value(), c.checks);
+        EXPECT_EQ(app->runs().checking().has_value(), c.checks);
     }
 }
 
 TEST_F(CalRunTest, NoFaceHelpComesOncePerAbsenceAndRestartsOnlyItsOwnRun) {
     auto app = makeCal();
     app->deskKeeper().setLayout(calDesk());
-    app->startCalibration(std::nullopt, true, false);
+    app->runs().startCalibration(std::nullopt, true, false);
     const std::string help = "say I can't see your face. Sit in front of this computer, then look "
                              "where the green dot is.";
     auto helps = [&] { return std::count(speech->events.begin(), speech->events.end(), help); };
@@ -224,7 +225,7 @@ TEST_F(CalRunTest, NoFaceHelpComesOncePerAbsenceAndRestartsOnlyItsOwnRun) {
     now += 1;
     speech->finishAll();
     drain();
-    EXPECT_EQ(app->calibrator->stepStart, now) << "the step starts over after the help";
+    EXPECT_EQ(app->runs().calibrator()->stepStart, now) << "the step starts over after the help";
 
     app->saw(Angle{0, 0}, std::nullopt);
     now += 3.5;
@@ -232,13 +233,13 @@ TEST_F(CalRunTest, NoFaceHelpComesOncePerAbsenceAndRestartsOnlyItsOwnRun) {
     EXPECT_EQ(helps(), 2) << "a new absence";
 
     // The help ends after its run was replaced: the new run's step goes on.
-    app->stopCalibration();
-    app->startCalibration(std::nullopt, true, false);
-    const double stepStart = app->calibrator->stepStart;
+    app->runs().stopCalibration();
+    app->runs().startCalibration(std::nullopt, true, false);
+    const double stepStart = app->runs().calibrator()->stepStart;
     now += 1;
     speech->finishAll();
     drain();
-    EXPECT_EQ(app->calibrator->stepStart, stepStart);
+    EXPECT_EQ(app->runs().calibrator()->stepStart, stepStart);
 }
 
 TEST_F(CalRunTest, SetupChangeStopsARunAndTheTestPortShowsIt) {
@@ -246,17 +247,17 @@ TEST_F(CalRunTest, SetupChangeStopsARunAndTheTestPortShowsIt) {
     app->deskKeeper().setLayout(calDesk());
     EXPECT_NE(TestPort::run("calibrate", *app).find(" locked=- cal=0/11 held=[]"),
               std::string::npos);
-    ASSERT_TRUE(app->calibrator);
+    ASSERT_TRUE(app->runs().calibrator());
     walk(*app, 12);
     EXPECT_NE(TestPort::run("status", *app).find(" cal=1/11 "), std::string::npos);
     EXPECT_TRUE(wasLogged("target (test mode, not shown): screen 2 camera"));
     EXPECT_TRUE(wasLogged("target (test mode, not shown): screen 1 dark"));
 
-    app->stopCalibrationForSetupChange();
-    EXPECT_FALSE(app->calibrator);
+    app->runs().stopCalibrationForSetupChange();
+    EXPECT_FALSE(app->runs().calibrator());
     EXPECT_TRUE(wasLogged("calibration stopped: setup changed"));
     EXPECT_EQ(TestPort::run("status", *app).find(" cal="), std::string::npos);
-    app->stopCalibrationForSetupChange();
+    app->runs().stopCalibrationForSetupChange();
     EXPECT_EQ(countLogged("calibration stopped"), 1) << "no run, no line";
 }
 

@@ -200,23 +200,23 @@ TEST_F(AppCameraTest, ACameraThatGoesSilentOutsideARunIsReportedAndReopened) {
 TEST_F(AppCameraTest, ARunWithFramesButNoFaceKeepsItsCameraAndWaitsOnItsStep) {
     auto app = launch(std::make_shared<test::FakeCamera>(std::deque<Step>{}), {"--test-port", "0"});
     ASSERT_TRUE(settle([&] { return app->gaze().processed > 0; }));
-    app->startCalibration(std::nullopt, true, false);
+    app->runs().startCalibration(std::nullopt, true, false);
     auto frames = [&](double secs) { // faceless, each half second's read before time goes on
         for (double t = 0; t < secs && app->cameraOn; t += 0.5) {
             const long read = app->gaze().processed;
             advance(0.5);
             settle([&] { return app->gaze().processed > read || !app->cameraOn; });
             app->checkCameraFrames();
-            app->checkRunFrames();
+            app->runs().checkRunFrames();
         }
     };
     frames(20);
-    ASSERT_TRUE(app->calibrator);
-    EXPECT_EQ(app->calibrator->index, 0);
+    ASSERT_TRUE(app->runs().calibrator());
+    EXPECT_EQ(app->runs().calibrator()->index, 0);
     EXPECT_TRUE(app->cameraOn);
     EXPECT_EQ(countLogged("camera off"), 0);
     // The run over, an absence that goes on switches the camera off as before.
-    app->stopCalibration();
+    app->runs().stopCalibration();
     frames(11);
     EXPECT_TRUE(wasLogged("camera off (nobody there for 10 s)"));
     app->terminate();
@@ -287,8 +287,8 @@ TEST_F(AppCameraTest, TheUsersOffHoldsAndOnlyTheAbsenceOffWakes) {
          "camera on (you're back)"},
         {"nobody there, then the hotkey", away, hotkey, true, "camera on (you asked)"},
         {"hotkey off, then Calibrate", hotkey,
-         [](AppCameraTest&, App& app) { app.startCalibration(std::nullopt, true, false); }, true,
-         "camera on (setup)"},
+         [](AppCameraTest&, App& app) { app.runs().startCalibration(std::nullopt, true, false); },
+         true, "camera on (setup)"},
         {"hotkey off, then following resumed",
          [](AppCameraTest& t, App& app) {
              app.togglePause();
@@ -309,7 +309,7 @@ TEST_F(AppCameraTest, TheUsersOffHoldsAndOnlyTheAbsenceOffWakes) {
         if (c.line) {
             EXPECT_EQ(countLogged(c.line), before + 1);
         }
-        app->stopCalibration();
+        app->runs().stopCalibration();
         app->terminate();
     }
 }
@@ -351,18 +351,18 @@ TEST_F(AppCameraTest, ARunWithoutAPictureSaysSoAndLeavesTheScreensLit) {
         }
         const Layout before = app->deskKeeper().layout();
         const int lines = countLogged(c.line);
-        app->startCalibration(std::nullopt, true, false);
+        app->runs().startCalibration(std::nullopt, true, false);
         EXPECT_EQ(dimmed(*app), c.dims);
         if (c.step == Step::stall || c.sim) {
             if (c.sim)
                 TestPort::run("angle 3 1", *app); // a frame, then none
             advance(4.9);
-            app->checkRunFrames();
-            EXPECT_TRUE(app->calibrator) << "frames are due within 5 s";
+            app->runs().checkRunFrames();
+            EXPECT_TRUE(app->runs().calibrator()) << "frames are due within 5 s";
             advance(0.2);
-            app->checkRunFrames();
+            app->runs().checkRunFrames();
         }
-        ASSERT_TRUE(settle([&] { return !app->calibrator && app->guide.runProblem(); }));
+        ASSERT_TRUE(settle([&] { return !app->runs().calibrator() && app->guide.runProblem(); }));
         EXPECT_FALSE(dimmed(*app));
         EXPECT_FALSE(app->guide.calibrating());
         EXPECT_EQ(app->guide.runProblem(), c.sentence);
@@ -379,8 +379,8 @@ TEST_F(AppCameraTest, NoCameraAtAllRefusesRunsAtOnce) {
     auto camera = std::make_shared<test::FakeCamera>(std::deque<Step>{});
     camera->plugged = false;
     auto app = launch(camera);
-    app->startCheck();
-    EXPECT_FALSE(app->checking);
+    app->runs().startCheck();
+    EXPECT_FALSE(app->runs().checking());
     EXPECT_FALSE(dimmed(*app));
     EXPECT_EQ(app->status().hud().note(),
               "No camera found. The accuracy check needs a picture from the camera.");
@@ -394,15 +394,15 @@ TEST_F(AppCameraTest, EscapeEndsARunFromAnyWindowWhileItsTargetsShow) {
         auto app = launch(std::make_shared<test::FakeCamera>(std::deque<Step>{}));
         EXPECT_FALSE(input->escapeGrabbed);
         if (check)
-            app->startCheck();
+            app->runs().startCheck();
         else
-            app->startCalibration(std::nullopt, true, false);
-        ASSERT_TRUE(app->calibrator || app->checking);
+            app->runs().startCalibration(std::nullopt, true, false);
+        ASSERT_TRUE(app->runs().calibrator() || app->runs().checking());
         EXPECT_TRUE(input->escapeGrabbed);
         EXPECT_TRUE(dimmed(*app));
         input->send(key(Type::keyDown, 53));
         input->send(key(Type::keyUp, 53));
-        EXPECT_FALSE(app->calibrator || app->checking);
+        EXPECT_FALSE(app->runs().calibrator() || app->runs().checking());
         EXPECT_FALSE(dimmed(*app));
         EXPECT_FALSE(input->escapeGrabbed) << "Escape is the focused window's again";
         EXPECT_TRUE(app->swallowedKeys.empty());
@@ -422,13 +422,13 @@ TEST_F(AppCameraTest, TheUsersSwitchEndsARunAtOnceAndSaysSo) {
         std::string sentence;
         std::string line;
     };
-    auto calibrate = [](App& app) { app.startCalibration(std::nullopt, true, false); };
+    auto calibrate = [](App& app) { app.runs().startCalibration(std::nullopt, true, false); };
     auto hotkey = [](AppCameraTest& t, App& app) { t.cameraHotkey(app); };
     const Case cases[] = {
         {"a calibration, by the hotkey", true, calibrate, hotkey,
          "Camera switched off. Calibration stopped; nothing was stored.",
          "calibration stopped: camera switched off"},
-        {"a check, from the menu", true, [](App& app) { app.startCheck(); },
+        {"a check, from the menu", true, [](App& app) { app.runs().startCheck(); },
          [](AppCameraTest&, App& app) { app.setCamera(false, "you asked"); },
          "Camera switched off. The accuracy check stopped.",
          "accuracy check stopped: camera switched off"},
@@ -445,7 +445,8 @@ TEST_F(AppCameraTest, TheUsersSwitchEndsARunAtOnceAndSaysSo) {
             [&] { return c.opens ? app->gaze().processed > 0 : app->cameraTrouble.has_value(); }));
         c.start(*app);
         c.off(*this, *app);
-        EXPECT_FALSE(app->calibrator || app->checking) << "at once, not 5 s later";
+        EXPECT_FALSE(app->runs().calibrator() || app->runs().checking())
+            << "at once, not 5 s later";
         EXPECT_FALSE(dimmed(*app));
         EXPECT_EQ(app->guide.runProblem(), c.sentence);
         EXPECT_EQ(app->status().hud().note(), c.sentence);
@@ -552,10 +553,10 @@ TEST_F(AppCameraTest, TheCameraInUsePulledOutEndsTheRunInTrueWords) {
         auto camera = std::make_shared<test::FakeCamera>(std::deque<Step>{});
         auto app = launch(camera, {"--test-port", "0"});
         ASSERT_TRUE(settle([&] { return app->gaze().processed > 0; }));
-        app->startCalibration(std::nullopt, true, false);
-        ASSERT_TRUE(app->calibrator);
+        app->runs().startCalibration(std::nullopt, true, false);
+        ASSERT_TRUE(app->runs().calibrator());
         camera->unplugInUse(another, listed);
-        ASSERT_TRUE(settle([&] { return !app->calibrator; }));
+        ASSERT_TRUE(settle([&] { return !app->runs().calibrator(); }));
         const std::string sentence =
             "Camera unplugged. Calibration stopped; nothing was stored." +
             std::string(another ? " Another camera is connected: start the calibration again "

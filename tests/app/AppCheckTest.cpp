@@ -21,8 +21,9 @@ Layout learnedDesk() {
 // `where` says for the screen shown (nothing: no frames at all).
 void runCheck(test::CalFixture& f, App& app,
               const std::function<std::optional<Angle>(const Screen&)>& where) {
-    for (int look = 0; look < 20 && app.checking; ++look) {
-        const Screen s = app.checking->list[static_cast<std::size_t>(app.checking->i)];
+    for (int look = 0; look < 20 && app.runs().checking(); ++look) {
+        const Screen s =
+            app.runs().checking()->list[static_cast<std::size_t>(app.runs().checking()->i)];
         const std::optional<Angle> a = where(s);
         for (int k = 0; k < 36 && a; ++k) {
             f.now += 1 / 15.0;
@@ -61,13 +62,13 @@ TEST_F(CheckTest, ScoresLooksAndNamesTheHardestScreen) {
         auto app = makeCal();
         app->deskKeeper().setLayout(learnedDesk()); // the PC is offline: never looked at
         const std::string home = app->router().keys;
-        app->startCheck();
-        ASSERT_TRUE(app->checking);
-        EXPECT_EQ(app->checking->list.size(), 4u);
+        app->runs().startCheck();
+        ASSERT_TRUE(app->runs().checking());
+        EXPECT_EQ(app->runs().checking()->list.size(), 4u);
         EXPECT_EQ(app->guide.instruction(), "Screen 1: look at the dot in the middle.");
         EXPECT_TRUE(speech->has("say Screen 1."));
         runCheck(*this, *app, c.where);
-        ASSERT_FALSE(app->checking);
+        ASSERT_FALSE(app->runs().checking());
         EXPECT_EQ(app->guide.checkResult(), c.sentence);
         EXPECT_EQ(app->settings().checkResult(), c.sentence);
         EXPECT_FALSE(app->guide.instruction());
@@ -101,10 +102,10 @@ TEST_F(CheckTest, NeedsTwoLearnedReachableScreensAndNoRun) {
         if (c.pcOnline)
             app->link().connectedForTest().insert("pc1");
         if (c.calibrating)
-            app->startCalibration(std::nullopt, false, false);
-        app->startCheck();
-        EXPECT_EQ(app->checking.has_value(), c.starts);
-        EXPECT_EQ(app->calibrator.has_value(), c.calibrating);
+            app->runs().startCalibration(std::nullopt, false, false);
+        app->runs().startCheck();
+        EXPECT_EQ(app->runs().checking().has_value(), c.starts);
+        EXPECT_EQ(app->runs().calibrator().has_value(), c.calibrating);
     }
 }
 
@@ -114,13 +115,13 @@ TEST_F(CheckTest, AnEndedOrReplacedChecksTimerDoesNothing) {
         std::function<void(App&)> between;
     };
     const Case cases[] = {
-        {"restarted", [](App& app) { app.startCheck(); }},
+        {"restarted", [](App& app) { app.runs().startCheck(); }},
         {"ended by a run, started again",
          [](App& app) {
-             app.startCalibration(std::nullopt, false, false);
-             ASSERT_FALSE(app.checking);
-             app.stopCalibration();
-             app.startCheck();
+             app.runs().startCalibration(std::nullopt, false, false);
+             ASSERT_FALSE(app.runs().checking());
+             app.runs().stopCalibration();
+             app.runs().startCheck();
          }},
     };
     for (const Case& c : cases) {
@@ -128,18 +129,18 @@ TEST_F(CheckTest, AnEndedOrReplacedChecksTimerDoesNothing) {
         timers.clear();
         auto app = makeCal();
         app->deskKeeper().setLayout(learnedDesk());
-        app->startCheck();
+        app->runs().startCheck();
         ASSERT_EQ(timers.size(), 1u);
         EXPECT_EQ(timerSecs.back(), 2.4);
         auto stale = timers.front();
         timers.clear();
         c.between(*app);
-        ASSERT_TRUE(app->checking);
-        EXPECT_EQ(app->checking->i, 0);
+        ASSERT_TRUE(app->runs().checking());
+        EXPECT_EQ(app->runs().checking()->i, 0);
         stale();
-        EXPECT_EQ(app->checking->i, 0) << "the old timer moved the new check on";
+        EXPECT_EQ(app->runs().checking()->i, 0) << "the old timer moved the new check on";
         fireTimers();
-        EXPECT_EQ(app->checking->i, 1);
+        EXPECT_EQ(app->runs().checking()->i, 1);
     }
 }
 
@@ -147,10 +148,10 @@ TEST_F(CheckTest, ItsPickerKeepsTheDefaultSettleTime) {
     auto app = makeCal();
     app->prefs.setSpeed(2); // 0.2 s for the real picker
     app->deskKeeper().setLayout(learnedDesk());
-    app->startCheck();
+    app->runs().startCheck();
     app->saw(Angle{0, 10}, std::nullopt);
-    ASSERT_TRUE(app->checking);
-    EXPECT_EQ(app->checking->picker.settle, 0.1);
+    ASSERT_TRUE(app->runs().checking());
+    EXPECT_EQ(app->runs().checking()->picker.settle, 0.1);
 }
 
 } // namespace

@@ -149,10 +149,10 @@ TEST_F(AppGuideTest, LeavingTheCalibrationPageStopsARun) {
         auto app = makeCal();
         app->deskKeeper().setLayout(test::calDesk());
         app->setUpGuide();
-        app->startCalibration(std::nullopt, true, false);
-        ASSERT_TRUE(app->calibrator);
+        app->runs().startCalibration(std::nullopt, true, false);
+        ASSERT_TRUE(app->runs().calibrator());
         app->guide.setStep(step);
-        EXPECT_EQ(app->calibrator.has_value(), step == 4);
+        EXPECT_EQ(app->runs().calibrator().has_value(), step == 4);
         EXPECT_EQ(app->guide.calibrating(), step == 4);
     }
 }

@@ -118,9 +118,10 @@ struct CalFixture : ::testing::Test, AppFixture {
 
     // Holds each target still at 15 frames a second; at most `frames` frames.
     void walk(App& app, int frames = 3000) {
-        for (int k = 0; k < frames && app.calibrator; ++k) {
+        for (int k = 0; k < frames && app.runs().calibrator(); ++k) {
             now += 1 / 15.0;
-            app.saw(aim(*app.calibrator->current(), app.deskKeeper().layout()), std::nullopt);
+            app.saw(aim(*app.runs().calibrator()->current(), app.deskKeeper().layout()),
+                    std::nullopt);
         }
     }
 };

@@ -202,7 +202,7 @@ TEST_F(WordsTest, MenuHeaderAndNotes) {
     app->status().menuModel().onReset();
     QCoreApplication::processEvents();
     app->jumpTo(3); // its PC is offline
-    app->startCheck();
+    app->runs().startCheck();
     auto* pb = dynamic_cast<MemoryClipboard*>(&app->clipboard());
     pb->set({{"text/plain", "pw"}, {"x-kde-passwordManagerHint", "secret"}});
     app->apply({Router::Effect::keys("mac/a", "pc1/x")});
