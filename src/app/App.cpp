@@ -34,6 +34,7 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     status_ = makeStatus();
     remote_ = makeRemote();
     runs_ = makeRuns();
+    record_ = makeRecording();
     overlays.simulation = simOnly_;
     overlays.displays = platform_.displays.get();
     overlays.windows = platform_.windows.get();
@@ -133,6 +134,15 @@ void App::run(QAction* item) {
         }
     }
     status_->refresh();
+}
+
+void App::after(double secs, std::function<void()> fn) {
+    if (later) {
+        later(secs, std::move(fn));
+        return;
+    }
+    // A coarse timer may fire 5% late, which would stretch the prompts against the movie.
+    QTimer::singleShot(static_cast<int>(secs * 1000 + 0.5), Qt::PreciseTimer, std::move(fn));
 }
 
 void App::launch() {

@@ -9,6 +9,7 @@
 #include "app/HostName.h"
 #include "app/PcLink.h"
 #include "app/RemoteInput.h"
+#include "app/SessionRecorder.h"
 #include "app/StatusView.h"
 #include "desk/Angle.h"
 #include "desk/Defaults.h"
@@ -21,9 +22,7 @@
 #include "gaze/GazePicker.h"
 #include "gaze/feed/FeedModel.h"
 #include "guide/CameraState.h"
-#include "guide/MovieRecorder.h"
 #include "guide/OnboardingModel.h"
-#include "guide/Script.h"
 #include "guide/Voice.h"
 #include "input/InputEvent.h"
 #include "input/Router.h"
@@ -180,7 +179,6 @@ public:
     double lastFaceAt = 0;
     bool toldNoFace = false;
     std::optional<V3> headPos;
-    double recordStart = 0;
     // The PCs' own input (RemoteInput.h): which PC drives the desk, its captures, what it
     // holds here.
     RemoteInput& remote() { return *remote_; }
@@ -259,27 +257,12 @@ public:
     std::function<double()> gazeClock;
     double gazeNow() const;
 
-    // The test-session recorder (AppRecord.cpp): films the user while prompts tell them where
-    // to look, into a dated folder under the recordings root.
-    void startRecording();
-    void finishRecording(const Layout& layout);
-    void movieStarted(double t);
-    void movieFinished(const std::optional<std::string>& why);
-    // The movie of every recording; its frames come from the camera.
-    std::shared_ptr<MovieRecorder> movie = std::make_shared<MovieRecorder>();
-    // Set exactly while a recording runs or its movie is being finished.
-    MovieRecorder* recorder = nullptr;
-    // The camera went off during a recording: the prompts end now and the movie with why;
-    // sentence, when given, says so when the movie has finished.
-    void endRecording(const std::string& why, std::optional<std::string> sentence);
-    std::optional<std::string> recordEndedBy_;
-    std::optional<std::string> recordDir;
-    std::vector<Script::Cue> recordCues;
-    int recordRun = 0; // numbers the recordings, so a step of an earlier one does nothing
-    bool scriptSaved = false;
-    // Test seams: the prompts' timer and the media clock; QTimer and mediaNow when empty.
+    // The test-session recorder (SessionRecorder.h): films the user while prompts tell them
+    // where to look.
+    SessionRecorder& recording() { return *record_; }
+    const SessionRecorder& recording() const { return *record_; }
+    // Test seam: the timer behind after (a precise QTimer when empty).
     std::function<void(double, std::function<void()>)> later;
-    std::function<double()> recordClock;
     // Makes the camera engine on first use; the default camera when empty (a test seam).
     std::function<std::unique_ptr<GazeEngine>()> makeGaze;
 
@@ -354,6 +337,10 @@ private:
     // reports to.
     std::unique_ptr<PcLink> link_;
     std::unique_ptr<PcLink> makeLink();
+    // Made in the constructor (AppRecord.cpp); it goes after the camera engine, which films
+    // into its movie.
+    std::unique_ptr<SessionRecorder> record_;
+    std::unique_ptr<SessionRecorder> makeRecording();
     // Made in the constructor after the link it reads (AppStatus.cpp); the menu's actions
     // (AppMenu.cpp) are asked for when the menu is built at launch.
     std::unique_ptr<StatusView> status_;
@@ -423,9 +410,7 @@ private:
     std::function<void()> afterCameraOpens_;
     std::string waitingRun_;
     static std::optional<Jumps::File> loadJumps();
-    void recordStep(int run, std::size_t i,
-                    const std::shared_ptr<const std::vector<Script::Item>>& plan,
-                    const Layout& start);
+    // Runs fn once, secs seconds from now, on the main thread.
     void after(double secs, std::function<void()> fn);
 
     // AppFocus.cpp

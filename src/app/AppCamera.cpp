@@ -74,7 +74,7 @@ void App::setCamera(bool on, const std::string& why) {
             refuseRun(waitingRun_, switchedOff);
         }
         runs_->endRun(switchedOff);
-        endRecording("the camera was switched off", switchedOff);
+        record_->end("the camera was switched off", switchedOff);
     }
     log("camera " + std::string(on ? "on" : "off") + " (" + why + ")");
     status_->refresh();
@@ -106,7 +106,7 @@ void App::cameraFailed(CameraTrouble trouble, const std::string& why) {
         feed.setCameraOn(false);
         gaze().stop();
         // The movie ends with the camera; a cut-off film is no recording.
-        endRecording("the camera stopped", std::nullopt);
+        record_->end("the camera stopped", std::nullopt);
         log("camera off (" + why + ")");
         cameraTrouble = cameraSentence(health);
     } else {
@@ -242,7 +242,7 @@ void App::nobodyThere() {
     // A recording asks the user to look away and leave for up to 12 s, and a calibration or a
     // check waits on its target while no face is seen; switching off would end either. Once
     // they are over, an absence that goes on still switches it off.
-    if (recorder || runs_->calibrator() || runs_->checking()) {
+    if (record_->running() || runs_->calibrator() || runs_->checking()) {
         gaze().watchAbsence();
         return;
     }

@@ -50,7 +50,7 @@ void App::wireGaze() {
         });
     };
     engine.onAway = [this] { nobodyThere(); };
-    engine.subscribeFrames([movie = movie](const Frame& frame) { movie->take(frame); });
+    engine.subscribeFrames([movie = record_->movie()](const Frame& frame) { movie->take(frame); });
     // The previews keep only the latest frame, and only while one shows.
     engine.subscribeFrames([frames = &feed.frames](const Frame& frame) { frames->push(frame); });
     engine.onFailure = [this](CameraTrouble trouble, const std::string& why) {

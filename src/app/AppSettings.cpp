@@ -111,7 +111,7 @@ void App::setUpSettings() {
         }
         settings().setRecordMessage(std::nullopt);
         closeWindow();
-        startRecording();
+        record_->start();
     };
     auto calibrateAll = [this, closeWindow](bool precise) {
         closeWindow();

@@ -89,14 +89,14 @@ struct AppRecordTest : ::testing::Test, test::AppFixture {
             o.face.modelPath = "/nonexistent/landmarks.dat";
             return std::make_unique<GazeEngine>(std::move(o));
         };
-        app->movie =
+        app->recording().movieForTest() =
             std::make_shared<MovieRecorder>([f = film] { return std::make_unique<FakeWriter>(f); });
         app->later = [this](double secs, std::function<void()> fn) {
             if (secs != 5.1) { // a note's clear is not one of the recording's steps
                 waiting.push_back(std::move(fn));
             }
         };
-        app->recordClock = [this] { return now; };
+        app->recording().clock = [this] { return now; };
         app->launch();
         app->cameraOn = camera;
         Screen s;
@@ -111,11 +111,11 @@ struct AppRecordTest : ::testing::Test, test::AppFixture {
 
     // Films the latest prompt's time at 30 frames a second, then gives the oldest waiting one.
     void next(App& app, bool filming = true) {
-        const Script::Cue& cue = app.recordCues.back();
+        const Script::Cue& cue = app.recording().cues().back();
         const double until = now + cue.end - cue.start;
         for (; 100 + frame / 30.0 < until - 1e-9; ++frame)
             if (filming)
-                app.movie->take(
+                app.recording().movie()->take(
                     Frame{cv::Mat(48, 64, CV_8UC1, cv::Scalar(90)), 100 + frame / 30.0});
         now = until;
         QCoreApplication::processEvents();
@@ -127,7 +127,7 @@ struct AppRecordTest : ::testing::Test, test::AppFixture {
     // Runs the main thread until the movie's end has been heard there.
     static void finalised(App& app) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (app.recorder && std::chrono::steady_clock::now() < limit)
+        while (app.recording().running() && std::chrono::steady_clock::now() < limit)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
@@ -160,11 +160,11 @@ TEST_F(AppRecordTest, RefusedStartsDoOnlyWhatTheySay) {
     for (const Case& c : cases) {
         film->opens = c.opens;
         auto app = recorderApp(c.args, c.camera);
-        app->startRecording();
+        app->recording().start();
         EXPECT_EQ(app->status().hud().note(), c.note) << c.what;
-        EXPECT_EQ(app->recorder, nullptr) << c.what;
-        EXPECT_FALSE(app->recordDir) << c.what;
-        EXPECT_TRUE(app->recordCues.empty()) << c.what;
+        EXPECT_FALSE(app->recording().running()) << c.what;
+        EXPECT_FALSE(app->recording().dir()) << c.what;
+        EXPECT_TRUE(app->recording().cues().empty()) << c.what;
         EXPECT_TRUE(waiting.empty()) << c.what;
         EXPECT_EQ(countLogged("recording"), 0) << c.what;
         EXPECT_EQ(std::filesystem::exists(Script::folder()), c.folder) << c.what;
@@ -175,19 +175,19 @@ TEST_F(AppRecordTest, RefusedStartsDoOnlyWhatTheySay) {
 TEST_F(AppRecordTest, WhileRecordingNeitherASecondStartNorTheUsersAbsenceInterferes) {
     auto app = recorderApp();
     app->cameraOn = false; // switched on for the recording
-    app->startRecording();
+    app->recording().start();
     EXPECT_TRUE(app->cameraOn);
     EXPECT_EQ(countLogged("camera on (recording)"), 1);
-    ASSERT_NE(app->recorder, nullptr);
-    EXPECT_EQ(app->recordCues.size(), 1u);
+    ASSERT_TRUE(app->recording().running());
+    EXPECT_EQ(app->recording().cues().size(), 1u);
     EXPECT_EQ(app->status().hud().note(), "Look at the camera.");
-    const std::string dir = *app->recordDir;
+    const std::string dir = *app->recording().dir();
     EXPECT_EQ(mode(dir), 0700u);
     EXPECT_EQ(mode(Script::folder()), 0700u);
 
     for (int finishing = 0; finishing < 2; ++finishing) {
-        app->startRecording();
-        EXPECT_EQ(app->recordCues.size(), finishing ? 17u : 1u);
+        app->recording().start();
+        EXPECT_EQ(app->recording().cues().size(), finishing ? 17u : 1u);
         EXPECT_EQ(waiting.size(), finishing ? 0u : 1u);
         EXPECT_EQ(countLogged("recording → "), 1);
         // Nobody seen for 10 s: the prompts "away" and "gone" ask for it.
@@ -195,11 +195,11 @@ TEST_F(AppRecordTest, WhileRecordingNeitherASecondStartNorTheUsersAbsenceInterfe
         EXPECT_TRUE(app->cameraOn);
         while (!finishing && !waiting.empty())
             next(*app);
-        ASSERT_NE(app->recorder, nullptr) << "finishing until the movie's end is heard";
+        ASSERT_TRUE(app->recording().running()) << "finishing until the movie's end is heard";
     }
     finalised(*app);
-    EXPECT_EQ(app->recorder, nullptr);
-    EXPECT_EQ(app->recordDir, dir) << "kept after the recording";
+    EXPECT_FALSE(app->recording().running());
+    EXPECT_EQ(app->recording().dir(), dir) << "kept after the recording";
     EXPECT_TRUE(app->cameraOn) << "the camera stays on";
     app->gaze().onAway();
     EXPECT_FALSE(app->cameraOn);
@@ -230,7 +230,7 @@ TEST_F(AppRecordTest, EachPromptIsSpokenAndShownHereOrOnThePCAtItsTime) {
         pcLines.clear();
         steps.push_back(step.str());
     };
-    app->startRecording();
+    app->recording().start();
     for (look(); !waiting.empty(); look())
         next(*app);
     // Screen 1 is this computer's, screen 2 the PC's; each step first hides both sides.
@@ -248,15 +248,15 @@ TEST_F(AppRecordTest, EachPromptIsSpokenAndShownHereOrOnThePCAtItsTime) {
         EXPECT_EQ(steps[i], w) << i;
     // One sentence for every prompt, and each cue written at the time it was given.
     EXPECT_EQ(speech->events.size(), 38u);
-    ASSERT_EQ(app->recordCues.size(), 38u);
+    ASSERT_EQ(app->recording().cues().size(), 38u);
     for (std::size_t i = 0; i < 38; ++i)
-        EXPECT_DOUBLE_EQ(std::stod(steps[i]), app->recordCues[i].start) << i;
+        EXPECT_DOUBLE_EQ(std::stod(steps[i]), app->recording().cues()[i].start) << i;
     finalised(*app);
 }
 
 TEST_F(AppRecordTest, AnEarlierRecordingsPromptsDoNothing) {
     auto app = recorderApp();
-    app->startRecording();
+    app->recording().start();
     // The user's switch ends the movie; its prompt chain still has a step waiting.
     app->setCamera(false, "you asked");
     for (const auto& [display, t] : app->overlays.targets())
@@ -266,14 +266,14 @@ TEST_F(AppRecordTest, AnEarlierRecordingsPromptsDoNothing) {
               "Camera switched off. The recording stopped; it wasn't saved.");
     EXPECT_EQ(countLogged("recording failed: the camera was switched off"), 1);
     app->setCamera(true, "you asked");
-    app->startRecording();
+    app->recording().start();
     ASSERT_EQ(waiting.size(), 2u);
     auto old = std::move(waiting.front());
     waiting.erase(waiting.begin());
     old();
-    EXPECT_EQ(app->recordCues.size(), 1u);
+    EXPECT_EQ(app->recording().cues().size(), 1u);
     EXPECT_EQ(waiting.size(), 1u) << "the earlier chain ends";
-    EXPECT_TRUE(app->movie->recording());
+    EXPECT_TRUE(app->recording().movie()->recording());
 }
 
 TEST_F(AppRecordTest, SavedOnlyWithTheCueListWrittenAndTheMovieComplete) {
@@ -299,15 +299,15 @@ TEST_F(AppRecordTest, SavedOnlyWithTheCueListWrittenAndTheMovieComplete) {
         now = 100;
         auto app = recorderApp();
         const int before = countLogged("recording failed: ");
-        app->startRecording();
+        app->recording().start();
         const Layout atStart = app->deskKeeper().layout();
         if (c.blockScript)
-            std::filesystem::create_directory(*app->recordDir + "/script.json");
+            std::filesystem::create_directory(*app->recording().dir() + "/script.json");
         Layout moved = atStart;
         moved.screens[0].yaw = 30;
         app->deskKeeper().setLayout(moved);
         while (!waiting.empty()) {
-            if (c.cameraFails && app->recordCues.size() == 8)
+            if (c.cameraFails && app->recording().cues().size() == 8)
                 app->gaze().onFailure(CameraTrouble::stopped, "the camera sent nothing");
             next(*app, c.filming);
         }
@@ -318,12 +318,12 @@ TEST_F(AppRecordTest, SavedOnlyWithTheCueListWrittenAndTheMovieComplete) {
         finalised(*app);
         if (c.failure.empty()) {
             EXPECT_EQ(app->status().hud().note(), "Recording saved on this computer. Thank you!");
-            const std::string path = *app->recordDir + "/script.json";
+            const std::string path = *app->recording().dir() + "/script.json";
             EXPECT_EQ(mode(path), 0600u);
             std::ifstream in(path);
             const Script s = Script::decode(std::string(std::istreambuf_iterator<char>(in), {}));
             EXPECT_EQ(s.layout, atStart) << "the desk as it stood at the start";
-            EXPECT_EQ(s.cues, app->recordCues);
+            EXPECT_EQ(s.cues, app->recording().cues());
             ASSERT_EQ(s.cues.size(), 17u);
             EXPECT_DOUBLE_EQ(s.cues.back().start, 62.5);
             EXPECT_NEAR(film->frames, 64 * 30, 1);
