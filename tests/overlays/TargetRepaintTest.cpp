@@ -6,8 +6,11 @@
 #include "overlays/draw/TargetView.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 using namespace helm;
 
@@ -89,4 +92,37 @@ TEST(TargetView, RepaintsOnlyTheDotAndLeavesAWholeFrame) {
         }
         EXPECT_LE(test::maxDifference(shown, whole), 2) << s.name;
     }
+}
+
+// The dot's frames come at most 30 a second: each costs the program, the X server and the
+// compositing manager far more than its drawing, and the screen's rate doubled the cost.
+TEST(TargetView, FramesComeAtMostThirtyASecond) {
+    test::needApplication();
+    HoldProgress progress;
+    QWidget panel;
+    panel.setAttribute(Qt::WA_TranslucentBackground);
+    panel.resize(960, 540);
+    auto* view = new TargetView(
+        2, "DELL U2720Q", TargetMode::camera(), progress, [] { return false; }, &panel);
+    view->resize(panel.size());
+    int paints = 0;
+    struct Count : QObject {
+        int& n;
+        explicit Count(int& n) : n(n) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            n += e->type() == QEvent::Paint;
+            return false;
+        }
+    } count(paints);
+    view->installEventFilter(&count);
+    panel.show();
+    QCoreApplication::processEvents();
+    paints = 0;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_LE(paints, static_cast<double>(t.elapsed()) / 1000 * 30 + 2);
+    EXPECT_GT(paints, 0);
 }

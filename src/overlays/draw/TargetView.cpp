@@ -23,6 +23,11 @@ const QColor live = QColor::fromRgbF(0.19f, 0.82f, 0.35f);
 // From the dot's centre to the outer edge of its spinner, antialiasing included.
 constexpr double kDotReach = 58;
 
+// Frames of the dot a second at most. The spinner, its fastest part, turns smoothly at this
+// rate, and each frame costs the program, the X server and the compositing manager a toll of
+// requests and wake-ups far above its drawing.
+constexpr double kMaxFrameRate = 30;
+
 double clamped(double p) {
     return std::isnan(p) ? 0 : std::clamp(p, 0.0, 1.0);
 }
@@ -234,8 +239,9 @@ void TargetView::paintEvent(QPaintEvent* event) {
 void TargetView::showEvent(QShowEvent*) {
     // Only the dot moves; the number and the dark screen are still pictures.
     if (mode_.kind == TargetMode::Kind::corner || mode_.kind == TargetMode::Kind::camera) {
-        double hz = screen() != nullptr ? screen()->refreshRate() : 60;
-        timer_.setInterval(static_cast<int>(1000 / (hz >= 20 && hz <= 500 ? hz : 60)));
+        const double hz = screen() != nullptr ? screen()->refreshRate() : 60;
+        const double rate = std::min(hz >= 20 && hz <= 500 ? hz : 60, kMaxFrameRate);
+        timer_.setInterval(static_cast<int>(std::lround(1000 / rate)));
         timer_.start();
     }
 }
