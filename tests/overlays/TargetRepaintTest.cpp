@@ -94,6 +94,52 @@ TEST(TargetView, RepaintsOnlyTheDotAndLeavesAWholeFrame) {
     }
 }
 
+// The drift moves the dot by whole pixels of the device, so its body is one picture wherever
+// the drift takes it, drawn once rather than in every frame.
+TEST(TargetView, TheDriftMovesTheDotByWholePixels) {
+    const QSize screen(960, 540);
+    const TargetMode mode = TargetMode::at(CalCorner::c);
+    for (qreal ratio : {1.0, 2.0}) {
+        // Where the dot's centre is in device pixels, and the picture around it.
+        auto body = [&](double t) {
+            QImage img = test::canvas(int(screen.width() * ratio), int(screen.height() * ratio));
+            img.setDevicePixelRatio(ratio);
+            {
+                QPainter g(&img);
+                TargetView::paint(g, screen, 2, "DELL U2720Q", mode, 0, t, false);
+            }
+            // The green centre's middle row and column, in whole device pixels.
+            int left = img.width(), right = 0, top = img.height(), bottom = 0;
+            for (int y = 0; y < img.height(); ++y) {
+                for (int x = int(400 * ratio); x < int(560 * ratio); ++x) {
+                    if (qGreen(img.pixel(x, y)) == 209) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+                }
+            }
+            // The body, up to the track's edge; the spinner beyond it turns.
+            const QPoint c((left + right) / 2, (top + bottom) / 2);
+            const int reach = int(49 * ratio);
+            QImage around = img.copy(QRect(c - QPoint(reach, reach), c + QPoint(reach, reach)));
+            for (int y = 0; y < around.height(); ++y) {
+                for (int x = 0; x < around.width(); ++x) {
+                    if ((x - reach) * (x - reach) + (y - reach) * (y - reach) > reach * reach) {
+                        around.setPixel(x, y, 0);
+                    }
+                }
+            }
+            return around;
+        };
+        const QImage first = body(0.1);
+        for (double t : {0.5, 1.3, 2.9}) {
+            EXPECT_EQ(0, test::maxDifference(first, body(t))) << ratio << " at " << t;
+        }
+    }
+}
+
 // The dot's frames come at most 30 a second: each costs the program, the X server and the
 // compositing manager far more than its drawing, and the screen's rate doubled the cost.
 TEST(TargetView, FramesComeAtMostThirtyASecond) {
