@@ -2,6 +2,7 @@
 
 #include "overlays/JumpMotion.h"
 #include "overlays/draw/JumpDrawer.h"
+#include "overlays/draw/LoopShelf.h"
 #include "overlays/draw/Paint.h"
 #include "platform/MediaClock.h"
 #include "ui/Fonts.h"
@@ -217,7 +218,8 @@ void JumpPreview::setGround(const QColor& ground) {
     ground_ = ground;
     setAttribute(Qt::WA_OpaquePaintEvent, ground.isValid());
     desk_ = QImage();
-    kept_.clear();
+    kept_.reset();
+    keptFor_ = {};
     keptFull_ = false;
     forgetShown();
     update();
@@ -265,12 +267,12 @@ void JumpPreview::advance(double t) {
     const int index = frameAt(t, hz);
     const LoopFrames::Frame* frame = nullptr;
     const qreal ratio = devicePixelRatioF();
-    if (ground_.isValid() && index >= -1 && shownPart_ &&
+    if (ground_.isValid() && index >= -1 && shownPart_ && kept_ &&
         keptFor_ == KeptFor{size() * ratio, ratio, hz, reduceMotion_ && reduceMotion_()}) {
         if (index == shownIndex_) {
             return; // that picture is on screen
         }
-        frame = kept_.find(index);
+        frame = kept_->find(index);
     }
     if (frame == nullptr) {
         pending_ = t;
@@ -368,14 +370,14 @@ void JumpPreview::paintEvent(QPaintEvent* event) {
     // Each frame of the loop at the screen's rate, kept once drawn: the loop repeats exactly.
     const double hz = frameRate();
     const KeptFor now{desk_.size(), ratio, hz, still};
-    if (now != keptFor_) {
-        kept_.clear();
+    if (now != keptFor_ || !kept_) {
+        kept_ = LoopShelf::take({recipe_, color_, ground_.rgba(), now.pixels, ratio, hz, still});
         keptFull_ = false;
         keptFor_ = now;
         forgetShown();
     }
     const int index = frameAt(t, hz);
-    const LoopFrames::Frame* frame = index >= -1 ? kept_.find(index) : nullptr;
+    const LoopFrames::Frame* frame = index >= -1 ? kept_->find(index) : nullptr;
     QImage picture;
     if (frame == nullptr && !keptFull_ && index >= -1) {
         picture = QImage(desk_.size(), desk_.format());
@@ -383,8 +385,8 @@ void JumpPreview::paintEvent(QPaintEvent* event) {
         QPainter p(&picture);
         overDesk(p, w, at, frameTime(index, hz), still);
         p.end();
-        if (kept_.keep(index, LoopFrames::difference(picture, desk_))) {
-            frame = kept_.find(index);
+        if (LoopShelf::keep(*kept_, index, LoopFrames::difference(picture, desk_))) {
+            frame = kept_->find(index);
         } else {
             keptFull_ = true;
         }
@@ -434,8 +436,10 @@ void JumpPreview::hideEvent(QHideEvent*) {
         shown_ = false;
         Frames::instance().remove(this);
     }
-    // Out of sight the frames only hold memory; the page shown again draws them anew.
-    kept_.clear();
+    // Out of sight the frames wait on the shelf for the tile shown again, or give way to
+    // frames of tiles that show.
+    kept_.reset();
+    keptFor_ = {};
     keptFull_ = false;
     forgetShown();
     pending_.reset();

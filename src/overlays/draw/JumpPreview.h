@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -59,9 +60,9 @@ private:
     std::function<double()> clock_;
     QColor ground_;
     QImage desk_; // the desk over the ground at the widget's size
-    // The loop's frames as drawn over desk_, and what they were drawn for: another size,
-    // screen rate or reduce-motion setting draws them anew.
-    LoopFrames kept_;
+    // The loop's frames as drawn over desk_, from the shelf while the tile shows, and what they
+    // were drawn for: another size, screen rate or reduce-motion setting takes other frames.
+    std::shared_ptr<LoopFrames> kept_;
     struct KeptFor {
         QSize pixels;
         qreal ratio = 0; // device pixels a point
