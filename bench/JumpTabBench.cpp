@@ -2,7 +2,8 @@
 // previews of every built-in effect, at the screen's rate, each asking the desktop's
 // reduce-motion setting for its frame; beside it the same window on its General tab. Reports
 // the program's CPU time over 3 s as a share of one core (cpu_pct), the X server's (x_pct), the
-// previews' paints a second, and the megabytes of frames kept (kept_mb). Run:
+// previews' paints a second, the frames they drew anew a second over the half second before
+// and the 3 s (drawn_per_s), and the megabytes of frames kept (kept_mb). Run:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/default/bench/jump_tab_bench
 #include "DesktopBench.h"
 #include "desk/Defaults.h"
@@ -84,8 +85,10 @@ void settingsTab(benchmark::State& state, const Run& run) {
     }
     bench::Paints paints;
     const int previews = watchPreviews(window, paints);
+    const std::size_t kept = LoopFrames::heldFrames();
     bench::measureShare(state, paints);
     state.counters["previews"] = previews;
+    state.counters["drawn_per_s"] = static_cast<double>(LoopFrames::heldFrames() - kept) / 3.5;
     state.counters["kept_mb"] = static_cast<double>(LoopFrames::held()) / (1 << 20);
 }
 
@@ -95,14 +98,14 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     QApplication app(argc, argv);
     // The General tab draws nothing once shown: the floor of the same window. The previews
-    // keep each frame of their loop once drawn: "jump" is the page first opened, while the
-    // first loops are drawn, "jump/settled" the page once every frame is kept, and "jump/again"
-    // and "jump/reopened" the page opened again (after another tab, after the window was
-    // closed) once its frames were kept.
+    // keep each frame of their loop once drawn, and draw the first loops over some seconds:
+    // "jump" is the page first opened, while the first loops are drawn, "jump/settled" the
+    // page once every frame is kept, and "jump/again" and "jump/reopened" the page opened again
+    // (after another tab, after the window was closed) once its frames were kept.
     const Run runs[] = {{"jump", "jump", 0, Again::no},
-                        {"jump/settled", "jump", 15, Again::no},
-                        {"jump/again", "jump", 15, Again::otherTab},
-                        {"jump/reopened", "jump", 15, Again::closed},
+                        {"jump/settled", "jump", 25, Again::no},
+                        {"jump/again", "jump", 25, Again::otherTab},
+                        {"jump/reopened", "jump", 25, Again::closed},
                         {"general", "general", 0, Again::no}};
     for (const Run& run : runs) {
         benchmark::RegisterBenchmark((std::string("SettingsTabCpu/") + run.name).c_str(),

@@ -1,4 +1,5 @@
-// The previews' kept frames outlive the tile and its hiding, within the budget.
+// The previews' kept frames outlive the tile and its hiding, within the budget, and a page just
+// opened draws its tiles' first loops over some seconds rather than all at once.
 #include "Canvas.h"
 #include "overlays/draw/JumpPreview.h"
 #include "overlays/draw/JumpsLoad.h"
@@ -116,5 +117,35 @@ TEST(JumpPreview, UnshownFramesGiveWayWithinTheBudget) {
     EXPECT_EQ(1u, LoopShelf::loops()) << "the unshown loop gave way";
     EXPECT_GT(LoopFrames::heldFrames(), 0u) << "the shown tile keeps its frames";
     LoopFrames::setBudget(budget);
+    LoopShelf::release();
+}
+
+// A page of tiles just opened draws at most 30 frames not kept yet a second, of all its tiles:
+// drawing every tile's frame in every pass made the first seconds of the page cost thrice
+// what it costs once its loops are kept.
+TEST(JumpPreview, FirstLoopsAreDrawnAtMostThirtyNewFramesASecond) {
+    test::needApplication();
+    LoopShelf::release();
+    QWidget window;
+    window.resize(660, 580);
+    int i = 0;
+    for (const char* id : {"glide", "slingshot", "whirl", "drop", "wiggle", "portal"}) {
+        auto* v = new JumpPreview(
+            recipe(id), "#30D158", [] { return false; }, &window);
+        v->setGround(ground);
+        v->setGeometry(i % 2 * 330, i / 2 * 190, 320, 180);
+        ++i;
+    }
+    window.show();
+    runEvents(100); // the first pictures, drawn when the window shows
+    const std::size_t first = LoopFrames::heldFrames();
+    QElapsedTimer t;
+    t.start();
+    runEvents(500);
+    // Every tile drawing its new frame in each pass at the screen's rate would keep some 150
+    // in that time.
+    const double allowed = static_cast<double>(t.elapsed()) / 1000 * 30 + 2;
+    EXPECT_LE(static_cast<double>(LoopFrames::heldFrames() - first), allowed);
+    EXPECT_GT(LoopFrames::heldFrames(), first);
     LoopShelf::release();
 }
