@@ -1,11 +1,11 @@
 // The calibration target's panel over a whole screen of a real X server with a compositing
 // manager, as it runs while the user holds a look: the dot drifting and its spinner turning at
 // the screen's rate, and the hold ring taking a new value with each gaze frame (15 a second).
-// Reports the program's CPU time over 3 s as a share of one core (cpu_pct; the server's and
-// the compositor's own work are not counted), the paints and the pixels they cover; "none" is
-// the same process with no panel up, the floor of the others, and "dark" the panel dimming the
-// whole screen with nothing moving on it. The screen is the server's; run
-// it at both sizes:
+// Reports the program's CPU time over 3 s as a share of one core (cpu_pct), the X server's
+// (x_pct) and the compositing manager's (comp_pct) over the same time, which the frames cost
+// them, the paints and the pixels they cover; "none" is the same process with no panel up, the
+// floor of the others, and "dark" the panel dimming the whole screen with nothing moving on it.
+// The screen is the server's; run it at both sizes:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/default/bench/target_panel_bench
 //   xvfb-run -a -s "-screen 0 3840x2160x24" build/default/bench/target_panel_bench
 #include "DesktopBench.h"

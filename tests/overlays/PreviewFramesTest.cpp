@@ -4,6 +4,7 @@
 #include "overlays/draw/JumpPreview.h"
 #include "overlays/draw/JumpsLoad.h"
 #include "overlays/draw/LoopFrames.h"
+#include "overlays/draw/LoopShelf.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -56,6 +57,7 @@ TEST(JumpPreview, TheScreenHoldsTheFrameDrawnAfresh) {
     };
     const std::size_t budget = LoopFrames::budget();
     for (const auto& c : cases) {
+        LoopShelf::release(); // the frames of the case before, kept for the same tile
         LoopFrames::setBudget(c.budget);
         double now = 0;
         bool still = false;

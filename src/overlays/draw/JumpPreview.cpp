@@ -2,11 +2,13 @@
 
 #include "overlays/JumpMotion.h"
 #include "overlays/draw/JumpDrawer.h"
+#include "overlays/draw/LoopShelf.h"
 #include "overlays/draw/Paint.h"
 #include "platform/MediaClock.h"
 #include "ui/Fonts.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -25,6 +27,11 @@ namespace helm {
 namespace {
 
 constexpr double kRadius = 8; // the tile's corners
+
+// Frames not kept yet drawn a second, of every preview together, at most. Drawing one costs
+// far more than showing a kept one (the effect's fills wake Qt's pool of threads), and a page
+// just opened wanted some 120 a second for its first loops.
+constexpr double kNewFramesASecond = 30;
 
 void screenBox(QPainter& g, const QRectF& r, double k, const char* label, bool target) {
     QPainterPath box;
@@ -101,7 +108,10 @@ void moving(QPainter& g, double w, const JumpRecipe& recipe, const std::string& 
 // One timer for every preview on screen, at the screen's rate (60 a second at most): the
 // previews repaint together, in one pass of the window, rather than each waking the program on
 // its own. While every tile rests, or none can be seen (its window minimised, not mapped or
-// covered), the timer sleeps: until the next play starts, or until a window shows again.
+// covered), the timer sleeps: until the next play starts, or until a window shows again. Frames
+// not kept yet are drawn one a pass at most, kNewFramesASecond a second, the tiles taking
+// turns: a page just opened draws the first loops of its tiles over some seconds instead of
+// all at once, and they play at a lower rate until then.
 class JumpPreview::Frames : public QObject {
 public:
     static Frames& instance() {
@@ -128,6 +138,7 @@ public:
     }
     void remove(JumpPreview* p) {
         std::erase(shown_, p);
+        first_ = 0;
         if (shown_.empty()) {
             timer_.stop();
             sleep_.stop();
@@ -170,18 +181,28 @@ private:
     void tick() {
         double nextPlay = -1; // seconds until the first resting tile in sight plays again
         bool moving = false;
-        for (JumpPreview* p : shown_) {
+        const double since = sinceTick_.isValid() ? sinceTick_.nsecsElapsed() * 1e-9 : 1;
+        sinceTick_.start();
+        // Up to two in hand, so the part of one that a pass brings is not lost.
+        newFrames_ = std::min(newFrames_ + since * kNewFramesASecond, 2.0);
+        int fresh = newFrames_ >= 1 ? 1 : 0;
+        const int offered = fresh;
+        // The tile that goes first takes the fresh frame when it needs one: each in turn.
+        first_ = shown_.empty() ? 0 : (first_ + 1) % shown_.size();
+        for (std::size_t i = 0; i < shown_.size(); ++i) {
+            JumpPreview* p = shown_[(first_ + i) % shown_.size()];
             if (!seen(p)) {
                 continue;
             }
             const double t = p->clock_();
             if (!p->resting(t)) {
                 moving = true;
-                p->advance(t);
+                p->advance(t, fresh);
                 continue;
             }
             if (!p->shownRest_) {
-                p->advance(t); // the first frame of the rest, then nothing until the next play
+                // The first frame of the rest, then nothing until the next play.
+                p->advance(t, fresh);
                 moving = true;
             }
             const double wait = p->untilPlay(t);
@@ -189,6 +210,7 @@ private:
                 nextPlay = wait;
             }
         }
+        newFrames_ -= offered - fresh;
         if (moving) {
             return;
         }
@@ -200,6 +222,9 @@ private:
     QTimer timer_;
     QTimer sleep_;
     std::vector<JumpPreview*> shown_;
+    std::size_t first_ = 0;
+    QElapsedTimer sinceTick_;
+    double newFrames_ = 1; // frames not kept yet that may be drawn now
     QSet<QWidget*> windows_;
 };
 
@@ -217,7 +242,8 @@ void JumpPreview::setGround(const QColor& ground) {
     ground_ = ground;
     setAttribute(Qt::WA_OpaquePaintEvent, ground.isValid());
     desk_ = QImage();
-    kept_.clear();
+    kept_.reset();
+    keptFor_ = {};
     keptFull_ = false;
     forgetShown();
     update();
@@ -246,31 +272,49 @@ double JumpPreview::frameRate() const {
     return hz >= 20 ? std::min(hz, 60.0) : 60;
 }
 
+double JumpPreview::intoLoop(double t) const {
+    const double period = recipe_.dur + 0.9;
+    return std::fmod(std::fmod(t, period) + period, period);
+}
+
 int JumpPreview::frameAt(double t, double hz) const {
     if (resting(t)) {
         return -1;
     }
-    const double period = recipe_.dur + 0.9;
-    const double into = std::fmod(std::fmod(t, period) + period, period);
     // The nearest frame; one that falls at the end of the play is already the rest.
-    const double index = std::round(into * hz);
+    const double index = std::round(intoLoop(t) * hz);
     if (index / hz >= recipe_.dur) {
         return -1;
     }
     return index < 1e6 ? static_cast<int>(index) : -2; // a play of hours is no loop to keep
 }
 
-void JumpPreview::advance(double t) {
+void JumpPreview::advance(double t, int& fresh) {
     const double hz = frameRate();
-    const int index = frameAt(t, hz);
+    int index = frameAt(t, hz);
     const LoopFrames::Frame* frame = nullptr;
     const qreal ratio = devicePixelRatioF();
-    if (ground_.isValid() && index >= -1 && shownPart_ &&
+    if (ground_.isValid() && index >= -1 && shownPart_ && kept_ &&
         keptFor_ == KeptFor{size() * ratio, ratio, hz, reduceMotion_ && reduceMotion_()}) {
         if (index == shownIndex_) {
             return; // that picture is on screen
         }
-        frame = kept_.find(index);
+        frame = kept_->find(index);
+        if (frame == nullptr && !keptFull_ && fresh > 0) {
+            --fresh;
+        } else if (frame == nullptr && !keptFull_) {
+            // Drawn in a later pass: the last kept frame of this play until then.
+            int before = index - 1;
+            while (before >= 0 && kept_->find(before) == nullptr) {
+                --before;
+            }
+            if (before < 0 || before == shownIndex_) {
+                return;
+            }
+            frame = kept_->find(before);
+            index = before;
+            t += (before + 0.25) / hz - intoLoop(t); // well inside that frame's moment
+        }
     }
     if (frame == nullptr) {
         pending_ = t;
@@ -368,14 +412,14 @@ void JumpPreview::paintEvent(QPaintEvent* event) {
     // Each frame of the loop at the screen's rate, kept once drawn: the loop repeats exactly.
     const double hz = frameRate();
     const KeptFor now{desk_.size(), ratio, hz, still};
-    if (now != keptFor_) {
-        kept_.clear();
+    if (now != keptFor_ || !kept_) {
+        kept_ = LoopShelf::take({recipe_, color_, ground_.rgba(), now.pixels, ratio, hz, still});
         keptFull_ = false;
         keptFor_ = now;
         forgetShown();
     }
     const int index = frameAt(t, hz);
-    const LoopFrames::Frame* frame = index >= -1 ? kept_.find(index) : nullptr;
+    const LoopFrames::Frame* frame = index >= -1 ? kept_->find(index) : nullptr;
     QImage picture;
     if (frame == nullptr && !keptFull_ && index >= -1) {
         picture = QImage(desk_.size(), desk_.format());
@@ -383,8 +427,8 @@ void JumpPreview::paintEvent(QPaintEvent* event) {
         QPainter p(&picture);
         overDesk(p, w, at, frameTime(index, hz), still);
         p.end();
-        if (kept_.keep(index, LoopFrames::difference(picture, desk_))) {
-            frame = kept_.find(index);
+        if (LoopShelf::keep(*kept_, index, LoopFrames::difference(picture, desk_))) {
+            frame = kept_->find(index);
         } else {
             keptFull_ = true;
         }
@@ -434,8 +478,10 @@ void JumpPreview::hideEvent(QHideEvent*) {
         shown_ = false;
         Frames::instance().remove(this);
     }
-    // Out of sight the frames only hold memory; the page shown again draws them anew.
-    kept_.clear();
+    // Out of sight the frames wait on the shelf for the tile shown again, or give way to
+    // frames of tiles that show.
+    kept_.reset();
+    keptFor_ = {};
     keptFull_ = false;
     forgetShown();
     pending_.reset();

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -59,9 +60,9 @@ private:
     std::function<double()> clock_;
     QColor ground_;
     QImage desk_; // the desk over the ground at the widget's size
-    // The loop's frames as drawn over desk_, and what they were drawn for: another size,
-    // screen rate or reduce-motion setting draws them anew.
-    LoopFrames kept_;
+    // The loop's frames as drawn over desk_, from the shelf while the tile shows, and what they
+    // were drawn for: another size, screen rate or reduce-motion setting takes other frames.
+    std::shared_ptr<LoopFrames> kept_;
     struct KeptFor {
         QSize pixels;
         qreal ratio = 0; // device pixels a point
@@ -85,8 +86,12 @@ private:
     double untilPlay(double t) const;
     // Frames a second: the screen's rate, 60 at most.
     double frameRate() const;
+    // Seconds from the start of the current loop (its play, then its rest) to time t.
+    double intoLoop(double t) const;
     // The timer's work at time t: repaints what the frame then changes on screen, if anything.
-    void advance(double t);
+    // A frame not kept yet is drawn only while fresh (the frames this pass of the timer may
+    // draw anew) lasts; otherwise the tile shows the last kept frame before it, or stays.
+    void advance(double t, int& fresh);
     void forgetShown();
     // The frame of the loop nearest time t, counted from the start of the play at hz frames
     // a second; every moment of the rest, which all look the same, is frame -1, and a moment

@@ -12,6 +12,7 @@ namespace helm {
 namespace {
 
 std::size_t heldBytes = 0;
+std::size_t heldCount = 0;
 std::size_t budgetBytes = std::size_t{32} << 20;
 
 } // namespace
@@ -25,7 +26,7 @@ const LoopFrames::Frame* LoopFrames::find(int index) const {
     return it == frames_.end() ? nullptr : &it->second;
 }
 
-bool LoopFrames::keep(int index, Frame frame) {
+bool LoopFrames::keep(int index, const Frame& frame) {
     if (frames_.contains(index)) {
         return true;
     }
@@ -34,19 +35,25 @@ bool LoopFrames::keep(int index, Frame frame) {
         return false;
     }
     heldBytes += size;
+    ++heldCount;
     bytes_ += size;
-    frames_.emplace(index, std::move(frame));
+    frames_.emplace(index, frame);
     return true;
 }
 
 void LoopFrames::clear() {
     heldBytes -= bytes_;
+    heldCount -= frames_.size();
     bytes_ = 0;
     frames_.clear();
 }
 
 std::size_t LoopFrames::held() {
     return heldBytes;
+}
+
+std::size_t LoopFrames::heldFrames() {
+    return heldCount;
 }
 
 std::size_t LoopFrames::budget() {

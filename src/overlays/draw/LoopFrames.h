@@ -26,13 +26,16 @@ public:
 
     const Frame* find(int index) const;
     // Keeps the frame unless the budget has no room for it; answers whether it did.
-    bool keep(int index, Frame frame);
+    bool keep(int index, const Frame& frame);
     // Gives every frame back.
     void clear();
     std::size_t bytes() const { return bytes_; }
+    bool empty() const { return frames_.empty(); }
 
-    // Bytes kept by every store together, and what they may keep (32 MB unless set).
+    // Bytes kept by every store together, and what they may keep (32 MB unless set); and the
+    // frames they keep.
     static std::size_t held();
+    static std::size_t heldFrames();
     static std::size_t budget();
     static void setBudget(std::size_t bytes);
 

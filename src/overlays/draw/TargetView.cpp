@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace helm {
 
@@ -22,14 +23,28 @@ const QColor live = QColor::fromRgbF(0.19f, 0.82f, 0.35f);
 
 // From the dot's centre to the outer edge of its spinner, antialiasing included.
 constexpr double kDotReach = 58;
+// From the dot's centre to the outer edge of its track, antialiasing included.
+constexpr double kBodyReach = 49;
+
+// Frames of the dot a second at most. The spinner, its fastest part, turns smoothly at this
+// rate, and each frame costs the program, the X server and the compositing manager a toll of
+// requests and wake-ups far above its drawing.
+constexpr double kMaxFrameRate = 30;
 
 double clamped(double p) {
     return std::isnan(p) ? 0 : std::clamp(p, 0.0, 1.0);
 }
 
-// A slow drift keeps the eyes from settling beside the dot.
-QPointF drift(double t, bool reduceMotion) {
-    return reduceMotion ? QPointF() : QPointF(7 * std::sin(1.6 * t), 5 * std::cos(1.3 * t));
+// A slow drift keeps the eyes from settling beside the dot. It moves by whole pixels of the
+// device (ratio of them a point), so the dot's body looks the same wherever the drift takes it.
+QPointF drift(double t, bool reduceMotion, qreal ratio) {
+    if (reduceMotion) {
+        return {};
+    }
+    auto whole = [ratio](double v, double reach) {
+        return std::clamp(std::round(v * ratio) / ratio, -reach, reach);
+    };
+    return {whole(7 * std::sin(1.6 * t), 7), whole(5 * std::cos(1.3 * t), 5)};
 }
 
 // Where the dot rests on a screen of that size; the number and the dark screen have none.
@@ -72,8 +87,6 @@ struct Ink {
     }
 };
 
-// The dot with its track, hold ring, spinner and, once held, the check mark. None of them
-// overlaps another where it is translucent, so each can be mixed with the dimming alone.
 // The outline of a stroke about the dot's centre at the origin: the shapes that do not change
 // from frame to frame are outlined once and only moved after, since outlining a curve costs
 // more than filling it.
@@ -86,10 +99,54 @@ QPainterPath outlined(const QPainterPath& path, double width) {
     return s.createStroke(path);
 }
 
-void dot(QPainter& g, QPointF c, double p, double t, bool reduceMotion, const Ink& ink) {
+// The parts of the dot that stay the same from frame to frame: the track, the centre and, once
+// held, the check mark.
+void body(QPainter& g, QPointF c, bool held, const Ink& ink) {
     thread_local const QPainterPath track = outlined(paint::circle({}, 45), 5);
     thread_local const QPainterPath centre = paint::circle({}, 13);
     g.fillPath(track.translated(c), ink(live, 0.22));
+    g.fillPath(centre.translated(c), live);
+    if (held) {
+        g.fillPath(Symbols::path("checkmark", 14, true).translated(c), Qt::black);
+    }
+}
+
+// The body over the dimming on a cleared ground, as a picture in device pixels with the body's
+// centre at (half + phase, half + phase), half being the picture's half width. Filling its
+// curves costs far more than copying them, and the drift moves the body by whole pixels: the
+// few pictures a screen needs are drawn once.
+const QImage& bodyPicture(qreal ratio, QPointF phase, bool held, const Ink& ink) {
+    struct Kept {
+        qreal ratio;
+        QPointF phase;
+        bool held;
+        double dim;
+        QImage image;
+    };
+    thread_local std::vector<Kept> kept;
+    for (const Kept& k : kept) {
+        if (k.ratio == ratio && k.phase == phase && k.held == held && k.dim == ink.dim) {
+            return k.image;
+        }
+    }
+    if (kept.size() >= 8) {
+        kept.erase(kept.begin());
+    }
+    const int half = static_cast<int>(std::ceil(kBodyReach * ratio));
+    QImage image(2 * half, 2 * half, QImage::Format_ARGB32_Premultiplied);
+    QPainter g(&image);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setCompositionMode(QPainter::CompositionMode_Source);
+    g.fillRect(image.rect(), paint::withAlpha(Qt::black, ink.dim));
+    g.scale(ratio, ratio);
+    body(g, (QPointF(half, half) + phase) / ratio, held, ink);
+    g.end();
+    kept.push_back({ratio, phase, held, ink.dim, std::move(image)});
+    return kept.back().image;
+}
+
+// The parts that move: the hold ring and the spinner.
+void moving(QPainter& g, QPointF c, double p, double t, bool reduceMotion, const Ink& ink) {
     if (p > 0) {
         // From 12 o'clock, clockwise.
         g.strokePath(paint::arc(c, 45, -90, -90 + 360 * p), paint::pen(live, 5, Qt::RoundCap));
@@ -99,10 +156,30 @@ void dot(QPainter& g, QPointF c, double p, double t, bool reduceMotion, const In
         g.strokePath(paint::arc(c, 54, turn, turn + 0.22 * 360),
                      paint::pen(ink(live, 0.75), 2.5, Qt::RoundCap));
     }
-    g.fillPath(centre.translated(c), live);
-    if (p >= 1) {
-        g.fillPath(Symbols::path("checkmark", 14, true).translated(c), Qt::black);
+}
+
+// The dot with its track, hold ring, spinner and, once held, the check mark. None of them
+// overlaps another where it is translucent, so each can be mixed with the dimming alone, and
+// the body can be put down before the ring.
+void dot(QPainter& g, QPointF c, double p, double t, bool reduceMotion, const Ink& ink) {
+    const qreal ratio = g.device()->devicePixelRatioF();
+    if (ink.cleared && g.worldTransform().type() == QTransform::TxNone) {
+        const QPointF at = c * ratio;
+        const QPointF whole(std::floor(at.x()), std::floor(at.y()));
+        // To the rasteriser's 1/256 of a pixel: a whole-pixel step of the drift in points
+        // multiplied back to pixels is not always whole in floating point.
+        const QPointF phase(std::round((at.x() - whole.x()) * 256) / 256,
+                            std::round((at.y() - whole.y()) * 256) / 256);
+        const QImage& picture = bodyPicture(ratio, phase, p >= 1, ink);
+        const double half = picture.width() / 2;
+        g.save();
+        g.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio)); // device pixels
+        g.drawImage(whole - QPointF(half, half), picture);
+        g.restore();
+    } else {
+        body(g, c, p >= 1, ink);
     }
+    moving(g, c, p, t, reduceMotion, ink);
 }
 
 } // namespace
@@ -157,7 +234,8 @@ void TargetView::paint(QPainter& g, QSizeF size, int number, const std::string& 
                paint::withAlpha(Qt::black, ink.dim));
     const std::optional<QPointF> c = rest(size, mode);
     if (c) {
-        dot(g, *c + drift(t, reduceMotion), p, t, reduceMotion, ink);
+        dot(g, *c + drift(t, reduceMotion, g.device()->devicePixelRatioF()), p, t, reduceMotion,
+            ink);
     }
     g.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (std::optional<TargetShape::Label> l = TargetShape::label(size, number, mode)) {
@@ -180,7 +258,7 @@ QRect TargetView::dotRect(double t) const {
     if (!c) {
         return {};
     }
-    const QPointF at = *c + drift(t, reduced());
+    const QPointF at = *c + drift(t, reduced(), devicePixelRatioF());
     return QRectF(at - QPointF(kDotReach, kDotReach), QSizeF(2 * kDotReach, 2 * kDotReach))
         .toAlignedRect();
 }
@@ -234,8 +312,9 @@ void TargetView::paintEvent(QPaintEvent* event) {
 void TargetView::showEvent(QShowEvent*) {
     // Only the dot moves; the number and the dark screen are still pictures.
     if (mode_.kind == TargetMode::Kind::corner || mode_.kind == TargetMode::Kind::camera) {
-        double hz = screen() != nullptr ? screen()->refreshRate() : 60;
-        timer_.setInterval(static_cast<int>(1000 / (hz >= 20 && hz <= 500 ? hz : 60)));
+        const double hz = screen() != nullptr ? screen()->refreshRate() : 60;
+        const double rate = std::min(hz >= 20 && hz <= 500 ? hz : 60, kMaxFrameRate);
+        timer_.setInterval(static_cast<int>(std::lround(1000 / rate)));
         timer_.start();
     }
 }
