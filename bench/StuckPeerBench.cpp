@@ -203,7 +203,7 @@ void focusPushes(benchmark::State& state, std::size_t fileBytes) {
         data.stopReading();
         p.screens({"pc-1"});
         lookAndBack(state, p, "mac/1-1-1", "pc-1/7-8-9", *ctl, data,
-                    [&](int) { p.app->clipboard().setFiles({file}); });
+                    [&](int) { p.app->handOver().clipboard().setFiles({file}); });
     }
 }
 

@@ -7,11 +7,9 @@
 #include "app/menu/StatusMenu.h"
 #include "gaze/camera/GazeEngine.h"
 #include "link/Hub.h"
-#include "link/LocalClipboard.h"
 #include "link/Wire.h"
 #include "platform/MediaClock.h"
 #include "platform/OnMain.h"
-#include "platform/SerialQueue.h"
 #include "windows/SettingsModel.h"
 
 #include <QAction>
@@ -29,8 +27,8 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
       commandLine_(std::move(commandLine)), simOnly_(commandLine_.simOnly()),
       platform_(std::move(platform)) {
     desk_ = std::make_unique<DeskKeeper>(d, simOnly_, platform_.displays.get(), deskHooks());
-    linkBudget = std::make_shared<LinkBudget>(Hub::maxWaiting);
     link_ = makeLink();
+    handOver_ = makeHandOver();
     status_ = makeStatus();
     remote_ = makeRemote();
     runs_ = makeRuns();
@@ -73,11 +71,6 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
 }
 
 App::~App() {
-    // The clipboard's queue finishes its work before it goes: no read of another program's
-    // clipboard may keep it waiting.
-    if (platform_.clipboard) {
-        platform_.clipboard->stopReading();
-    }
     d.setLive(false);
     d.onPending = nullptr;
     d.beforeStore = nullptr;
@@ -162,7 +155,7 @@ void App::launch() {
 
     wireHub();
     // Received files older than a day go, away from the launch's own work.
-    clipQueue().post([] { LocalClipboard::tidyInbox(); });
+    handOver_->tidyInbox();
     link_->startHub();
     status_->buildMenu();
 
@@ -205,9 +198,7 @@ void App::launch() {
 }
 
 void App::terminate() {
-    if (platform_.clipboard) {
-        platform_.clipboard->stopReading(); // a hand-over under way is not waited for
-    }
+    handOver_->stopReading(); // a hand-over under way is not waited for
     if (mainTimer_) {
         mainTimer_->stop();
     }

@@ -2,7 +2,7 @@
 
 #include "app/CalibrationRuns.h"
 #include "app/CameraRetry.h"
-#include "app/ClipOrder.h"
+#include "app/ClipboardHandOver.h"
 #include "app/CommandLine.h"
 #include "app/DeskKeeper.h"
 #include "app/Glide.h"
@@ -27,8 +27,6 @@
 #include "input/InputEvent.h"
 #include "input/Router.h"
 #include "input/WheelAccumulator.h"
-#include "link/Clip.h"
-#include "link/LinkBudget.h"
 #include "overlays/Jumps.h"
 #include "overlays/panels/LocalOverlays.h"
 #include "platform/CameraTrouble.h"
@@ -54,13 +52,8 @@ namespace helm {
 class SettingsModel;
 class GazeEngine;
 class GuideWindow;
-class Hub;
-class SerialQueue;
 struct MenuActions;
 class TestPort;
-namespace LocalClipboard {
-struct Look;
-}
 
 // The application object: owns every long-lived part of the program and wires them together
 // at launch. Everything here runs on the main thread.
@@ -173,8 +166,6 @@ public:
     // An ISO keyboard, from the keyboard model the input service reads at launch.
     const bool iso;
     std::set<int> swallowedKeys;
-    std::map<std::string, std::string> pendingClip;
-    std::map<std::string, long> sentClip;
     Voice voice;
     double lastFaceAt = 0;
     bool toldNoFace = false;
@@ -301,25 +292,9 @@ public:
     std::unique_ptr<SettingsModel> settingsModel_;
     std::unique_ptr<QWidget> settingsWindow_; // after the model it shows
 
-    // The clipboard hand-over (AppClipboard.cpp). pushLocalClipboard offers this computer's
-    // clipboard to a PC; clipArrived takes a PC's answer to "C".
-    void pushLocalClipboard(const std::string& pc);
-    void clipArrived(const std::string& pc, std::optional<Clip> clip);
-    bool allowed(const Clip& clip) const;
-    // The hand-over's clipboard: the desktop's, or the named one of simulation mode.
-    Clipboard& clipboard();
-    // The clipboard's change count when each PC in pendingClip was asked: an answer that comes
-    // after the user copied something here does not overwrite it.
-    std::map<std::string, long> pendingCount;
-    // Pushes, releases and asks to each PC go out in the order they were decided.
-    ClipOrder clipOrder;
-    // What waits to be sent to each PC, from the read of a clip for it to its socket; shared
-    // with the hub. A clip that would pass its limit is not sent.
-    std::shared_ptr<LinkBudget> linkBudget;
-    // Test seam: a line for a PC's data link and what to call once it was written or not (the
-    // hub's postData when empty).
-    std::function<void(std::string line, const std::string& pc, std::function<void(bool)> done)>
-        postDataLine;
+    // The clipboard hand-over (ClipboardHandOver.h): the clipboard follows keyboard focus.
+    ClipboardHandOver& handOver() { return *handOver_; }
+    const ClipboardHandOver& handOver() const { return *handOver_; }
 
 private:
     CommandLine commandLine_;
@@ -418,30 +393,11 @@ private:
     Pointer* pointer() const;
     void mouseMoved(const Router::Effect& e);
     void keysMoved(const Router::Effect& e);
-    // The clipboard follows keyboard focus to another computer (AppClipboard.cpp).
-    void handOffClipboard(const std::string& from, const std::string& to);
 
-    // AppClipboard.cpp
-    void wireClipboard(Hub& h);
-    // share: what the line was counted as while it was prepared, handed on to the link.
-    void postData(std::string line, const std::string& pc, std::function<void(bool)> done,
-                  LinkBudget::Hold share = nullptr);
-    std::string clipLabel(const std::string& pc) const;
-    // Goes on with a push once the clipboard was looked at; n is its change count then, and
-    // ticket the push's place in clipOrder, taken when the push was decided.
-    void pushLook(const std::string& pc, long n, ClipOrder::Ticket ticket, LinkBudget::Hold share,
-                  LocalClipboard::Look look);
-    // A clip for pc is decided, a push or a PC's clip passed on: its place in clipOrder and its
-    // share of what waits for pc. It replaces every earlier clip for pc that has not started
-    // going out, whose memory and share are given back at once.
-    ClipOrder::Ticket beginClip(const std::string& pc, LinkBudget::Hold& share);
-    // A clip for pc did not go: logged each time, told in a note once until one goes again.
-    void clipNotSent(const std::string& pc, const std::string& summary, bool refused);
-    // A push handed to the link holds what was decided after it for ClipOrder::hold at most.
-    void holdNoLonger(const std::string& pc, ClipOrder::Ticket ticket);
-    std::set<std::string> notSentTold_;
-    SerialQueue& clipQueue();
-    std::unique_ptr<SerialQueue> clipQueue_; // reads, encodes and stores clips
+    // Made in the constructor after the link it posts through (AppClipboard.cpp). Last: its
+    // queue finishes its work before anything it reads or reports to goes.
+    std::unique_ptr<ClipboardHandOver> handOver_;
+    std::unique_ptr<ClipboardHandOver> makeHandOver();
 };
 
 } // namespace helm

@@ -65,7 +65,7 @@ void App::keysMoved(const Router::Effect& e) {
     const std::optional<std::string> fromPC = from ? from->computer : std::nullopt;
     const std::optional<std::string> toPC = to ? to->computer : std::nullopt;
     if (fromPC != toPC) {
-        handOffClipboard(e.from, e.to);
+        handOver_->handOff(e.from, e.to);
     }
     if (to && !to->local() && !guide.firstSwitch()) {
         guide.setFirstSwitch(to->computerName);

@@ -20,7 +20,7 @@ std::unique_ptr<PcLink> App::makeLink() {
     hooks.screen = [this](const std::string& id) { return desk_->screen(id); };
     hooks.setups = [this]() -> const Setups& { return desk_->setups(); };
     hooks.jump = [this] { return jump(); };
-    hooks.budget = [this] { return linkBudget; };
+    hooks.budget = [this] { return handOver_->budget(); };
     hooks.quit = [this] { quit ? quit() : QCoreApplication::quit(); };
     return std::make_unique<PcLink>(d, prefs, platform_, overlays, commandLine_, std::move(hooks));
 }
@@ -83,7 +83,7 @@ void App::wireHub() {
             updateGrabs();
             status_->refresh();
         };
-        wireClipboard(h);
+        handOver_->wire(h);
     });
 }
 

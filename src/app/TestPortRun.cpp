@@ -147,7 +147,7 @@ std::optional<std::string> inputCommand(const std::vector<std::string>& w, App& 
 // The hand-over's clipboard, read and set as a script needs it.
 std::optional<std::string> clipCommand(const std::vector<std::string>& w, App& app) {
     const std::string& cmd = w[0];
-    Clipboard& pb = app.clipboard();
+    Clipboard& pb = app.handOver().clipboard();
     if (cmd == "clip") {
         return "clip " + base64Encode(pb.text().value_or(""));
     }

@@ -82,13 +82,13 @@ struct AppClipboardTest : ::testing::Test, test::AppFixture {
         app->link().postLine = [this](const std::string& line, const std::string& pc) {
             sent.push_back(pc + ": " + line);
         };
-        app->postDataLine = [this](std::string line, const std::string& pc,
-                                   std::function<void(bool)> done) {
+        app->handOver().postDataLine = [this](std::string line, const std::string& pc,
+                                              std::function<void(bool)> done) {
             sent.push_back(pc + ": " + line.substr(0, 40));
             if (done)
                 done(!failWrites);
         };
-        pb = dynamic_cast<MemoryClipboard*>(&app->clipboard());
+        pb = dynamic_cast<MemoryClipboard*>(&app->handOver().clipboard());
     }
 
     // Keys from one screen to another, as the focus state machine would move them.
@@ -111,7 +111,7 @@ struct AppClipboardTest : ::testing::Test, test::AppFixture {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     void arrive(const std::string& pc, std::optional<Clip> clip) {
-        app->clipArrived(pc, std::move(clip));
+        app->handOver().clipArrived(pc, std::move(clip));
         pump();
     }
     std::string note() const { return app->status().hud().note().value_or(""); }
@@ -193,7 +193,7 @@ TEST_F(AppClipboardTest, RepliesThatChangeNothing) {
         const long count = pb->changeCount();
         arrive("pc1", c.clip);
         EXPECT_EQ(pb->changeCount(), count);
-        EXPECT_TRUE(app->pendingClip.empty());
+        EXPECT_TRUE(app->handOver().pendingClip().empty());
         EXPECT_EQ(note(), "");
     }
 }
@@ -238,8 +238,8 @@ TEST_F(AppClipboardTest, NotesOfAPush) {
 // a slow link keeps the ask behind the push itself.
 TEST_F(AppClipboardTest, ALookBackDuringABigPushAsksOnlyOnceThePushIsOut) {
     std::vector<std::function<void(bool)>> pushes;
-    app->postDataLine = [&](std::string line, const std::string& pc,
-                            std::function<void(bool)> done) {
+    app->handOver().postDataLine = [&](std::string line, const std::string& pc,
+                                       std::function<void(bool)> done) {
         sent.push_back(pc + ": " + line.substr(0, 2));
         if (done)
             pushes.push_back(std::move(done));
@@ -381,7 +381,7 @@ TEST_F(AppClipboardHubTest, FocusPushesToAPCThatNeverReadsStopAtTheBound) {
                    countLogged("clipboard → pc1: waits for the clip going out");
         };
         auto app = make({"--test-port", "0", "--no-camera"});
-        app->linkBudget = std::make_shared<LinkBudget>(c.bound);
+        app->handOver().budgetForTest() = std::make_shared<LinkBudget>(c.bound);
         app->launch();
         auto ctl = test::pairedAgent(*app, "pc1");
         ASSERT_TRUE(ctl);
@@ -409,18 +409,19 @@ TEST_F(AppClipboardHubTest, FocusPushesToAPCThatNeverReadsStopAtTheBound) {
             while (!done() && t.elapsed() < 20000) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
                 ctl->keepAlive();
-                most = std::max(most, app->linkBudget->waiting("pc1"));
+                most = std::max(most, app->handOver().budget()->waiting("pc1"));
             }
             return done();
         };
         const std::string why = "more than " + megabytes(c.bound);
         for (int i = 0; i < pushes; ++i) {
             const int toldBefore = told();
-            app->clipboard().setFiles({file});
+            app->handOver().clipboard().setFiles({file});
             app->apply({Router::Effect::keys("mac/a", "pc1/x")});
             // Sealed and stuck, or in line behind that one, or waiting unread, or refused.
             runUntil([&] {
-                return app->linkBudget->waiting("pc1") >= (i == 0 ? sealed : sealed + line) ||
+                return app->handOver().budget()->waiting("pc1") >=
+                           (i == 0 ? sealed : sealed + line) ||
                        told() > toldBefore;
             });
             app->apply({Router::Effect::keys("pc1/x", "mac/a")});
@@ -443,7 +444,7 @@ TEST_F(AppClipboardHubTest, FocusPushesToAPCThatNeverReadsStopAtTheBound) {
         }
         EXPECT_EQ(countLogged("agent pc1 data link dropped"), 0);
         data.abortive();
-        EXPECT_TRUE(runUntil([&] { return app->linkBudget->waiting("pc1") == 0; }));
+        EXPECT_TRUE(runUntil([&] { return app->handOver().budget()->waiting("pc1") == 0; }));
     }
 }
 
@@ -473,7 +474,7 @@ TEST_F(AppClipboardHubTest, ASlowPCGetsTheNewestClipWholeAndKeepsItsLink) {
         const int lostBefore = lost();
         const int replacedBefore = countLogged("clipboard → pc1: replaced by a newer clip");
         auto app = make({"--test-port", "0", "--no-camera"});
-        app->linkBudget = std::make_shared<LinkBudget>(bound);
+        app->handOver().budgetForTest() = std::make_shared<LinkBudget>(bound);
         app->launch();
         auto ctl = test::pairedAgent(*app, "pc1");
         auto other = test::pairedAgent(*app, "pc2");
@@ -523,13 +524,13 @@ TEST_F(AppClipboardHubTest, ASlowPCGetsTheNewestClipWholeAndKeepsItsLink) {
         };
         auto wait = [&](int ms) { run(ms, [] { return false; }); };
         for (int i = 0; i < 2; ++i) {
-            app->clipboard().setFiles({files[i]});
+            app->handOver().clipboard().setFiles({files[i]});
             app->apply({Router::Effect::keys("mac/a", "pc1/x")});
             wait(1000);
             app->apply({Router::Effect::keys("pc1/x", "mac/a")});
             wait(1000);
         }
-        app->clipboard().setFiles({files[2]});
+        app->handOver().clipboard().setFiles({files[2]});
         app->apply({Router::Effect::keys("mac/a", passedOn ? "pc2/y" : "pc1/x")});
         if (passedOn) {
             wait(300);
@@ -551,7 +552,7 @@ TEST_F(AppClipboardHubTest, ASlowPCGetsTheNewestClipWholeAndKeepsItsLink) {
         EXPECT_TRUE(data.connected());
         EXPECT_EQ(lost(), lostBefore);
         EXPECT_EQ(countLogged("clipboard → pc1: replaced by a newer clip") - replacedBefore, 1);
-        EXPECT_EQ(app->linkBudget->waiting("pc1"), 0u);
+        EXPECT_EQ(app->handOver().budget()->waiting("pc1"), 0u);
     }
 }
 

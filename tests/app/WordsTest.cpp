@@ -203,12 +203,12 @@ TEST_F(WordsTest, MenuHeaderAndNotes) {
     QCoreApplication::processEvents();
     app->jumpTo(3); // its PC is offline
     app->runs().startCheck();
-    auto* pb = dynamic_cast<MemoryClipboard*>(&app->clipboard());
+    auto* pb = dynamic_cast<MemoryClipboard*>(&app->handOver().clipboard());
     pb->set({{"text/plain", "pw"}, {"x-kde-passwordManagerHint", "secret"}});
     app->apply({Router::Effect::keys("mac/a", "pc1/x")});
     app->apply({Router::Effect::keys("pc1/x", "mac/a")}); // asks pc1 for its clipboard
     const std::size_t before = notes.size();
-    app->clipArrived("pc1", Clip::files({{"notes.txt", {'h', 'i'}}}));
+    app->handOver().clipArrived("pc1", Clip::files({{"notes.txt", {'h', 'i'}}}));
     QElapsedTimer clock;
     clock.start();
     while (notes.size() == before && clock.elapsed() < 3000) {

@@ -292,7 +292,7 @@ TEST_F(AppX11Test, AQuickLookBackKeepsThePictureAnotherProgramHoldsOnTheClipboar
     p.clipboard = std::make_unique<QtClipboard>(
         [](std::uint64_t most) { return std::make_shared<X11ClipboardReader>(most); });
     auto app = desk(std::move(p));
-    Clipboard& pb = app->clipboard();
+    Clipboard& pb = app->handOver().clipboard();
     const long empty = pb.changeCount();
     QProcess holder;
     holder.start("xclip", {"-quiet", "-selection", "clipboard", "-t", "image/png", "-i", file});
@@ -309,13 +309,15 @@ TEST_F(AppX11Test, AQuickLookBackKeepsThePictureAnotherProgramHoldsOnTheClipboar
     app->link().postLine = [&](const std::string& line, const std::string&) {
         lines.push_back(line);
     };
-    app->postDataLine = [&](std::string line, const std::string&, std::function<void(bool)> done) {
+    app->handOver().postDataLine = [&](std::string line, const std::string&,
+                                       std::function<void(bool)> done) {
         lines.push_back(line.substr(0, 2)); // "C", or a clip line's kind
         if (line == Wire::askClip) {
             std::string reply = onPC;
             reply.insert(reply.find(' '), " 7"); // its clip number
-            QTimer::singleShot(
-                0, [&, reply] { app->clipArrived("pc1", Wire::clipReply(reply)->clip); });
+            QTimer::singleShot(0, [&, reply] {
+                app->handOver().clipArrived("pc1", Wire::clipReply(reply)->clip);
+            });
         } else {
             onPC = std::move(line);
         }
@@ -355,9 +357,8 @@ TEST_F(AppX11Test, AClipboardThatNeverFinishesHoldsUpNeitherTheHandOverNorTheQui
         app->link().postLine = [&](const std::string& line, const std::string&) {
             lines.push_back(line);
         };
-        app->postDataLine = [&](std::string line, const std::string&, std::function<void(bool)>) {
-            lines.push_back(line);
-        };
+        app->handOver().postDataLine = [&](std::string line, const std::string&,
+                                           std::function<void(bool)>) { lines.push_back(line); };
         app->apply({Router::Effect::keys("mac/a", "pc1/x")});
         app->apply({Router::Effect::keys("pc1/x", "mac/a")});
         QElapsedTimer clock;
