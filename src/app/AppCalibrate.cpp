@@ -87,9 +87,9 @@ void App::startCalibration(const std::optional<std::vector<std::string>>& only, 
     preciseRun = precise;
     calibrator.emplace(screens, warmUp, gazeNow(), precise);
     ++calRun;
-    guide.setCalibrating(true);
-    guide.setDone(false);
-    guide.setRunProblem(std::nullopt);
+    guide_->model().setCalibrating(true);
+    guide_->model().setDone(false);
+    guide_->model().setRunProblem(std::nullopt);
     log(format("calibration: %zu steps", calibrator->steps.size()));
     lastFrameAt = gazeNow();
     nextPrompt();
@@ -111,9 +111,9 @@ void App::nextPrompt() {
         // The camera step prompts on this computer's screen; the others darken every screen.
         showTarget(std::nullopt, CalCorner::c, target.kind == CalTarget::Kind::camera);
     }
-    guide.setInstruction(step->prompt);
-    guide.setProgress(calibrator->progress());
-    guide.setTargetID(corner ? std::optional<std::string>(target.screen) : std::nullopt);
+    guide_->model().setInstruction(step->prompt);
+    guide_->model().setProgress(calibrator->progress());
+    guide_->model().setTargetID(corner ? std::optional<std::string>(target.screen) : std::nullopt);
     desk_->model().message = step->prompt;
     desk_->model().changed();
     calibrator->ready(gazeNow());
@@ -198,10 +198,10 @@ void App::finishCalibration() {
     calibrator.reset();
     ++calRun;
     hideTargets();
-    guide.setCalibrating(false);
-    guide.setInstruction(std::nullopt);
-    guide.setProgress(1);
-    guide.setDone(true);
+    guide_->model().setCalibrating(false);
+    guide_->model().setInstruction(std::nullopt);
+    guide_->model().setProgress(1);
+    guide_->model().setDone(true);
     desk_->model().message =
         "Every screen is calibrated. In Flat view you can drag or resize a box if "
         "one is a little off.";
@@ -231,8 +231,8 @@ void App::stopCalibration() {
     afterCameraOpens_ = {}; // a run waiting for the camera is stopped too
     calibrator.reset();
     ++calRun;
-    guide.setCalibrating(false);
-    guide.setInstruction(std::nullopt);
+    guide_->model().setCalibrating(false);
+    guide_->model().setInstruction(std::nullopt);
     voice.say("");
     hideTargets();
 }

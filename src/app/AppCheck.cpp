@@ -31,7 +31,7 @@ void App::startCheck() {
     }
     checking.emplace(std::move(eligible));
     ++checkRun;
-    guide.setRunProblem(std::nullopt);
+    guide_->model().setRunProblem(std::nullopt);
     log(format("accuracy check: %zu looks", checking->list.size()));
     lastFrameAt = gazeNow();
     nextCheck();
@@ -50,7 +50,7 @@ void App::nextCheck() {
     checking->start = gazeNow();
     showTarget(s.id, CalCorner::c, false);
     voice.say(format("Screen %d.", s.number));
-    guide.setInstruction(format("Screen %d: look at the dot in the middle.", s.number));
+    guide_->model().setInstruction(format("Screen %d: look at the dot in the middle.", s.number));
     after(AccuracyCheck::lookSecs, [this, alive = std::weak_ptr<int>(alive_), run = checkRun] {
         if (alive.lock() && checking && checkRun == run) {
             nextCheck();
@@ -75,7 +75,7 @@ void App::finishCheck() {
     checking.reset();
     ++checkRun;
     hideTargets();
-    guide.setInstruction(std::nullopt);
+    guide_->model().setInstruction(std::nullopt);
 
     const int p = done.percent();
     std::string sentence = format("Helmvantor picked the right screen %d%% of the time.", p);
@@ -86,8 +86,8 @@ void App::finishCheck() {
                                s->number);
         }
     }
-    guide.setCheckResult(sentence);
-    settings().setCheckResult(sentence);
+    guide_->model().setCheckResult(sentence);
+    settings_->model().setCheckResult(sentence);
     voice.chime("Glass");
     voice.say(format("Accuracy %d percent.", p));
     status_->note(sentence);

@@ -50,7 +50,7 @@ std::string lowerFirst(std::string s) {
 
 void App::refuseRun(const std::string& what, const std::string& sentence) {
     const std::string text = sentence + ". " + what + " needs a picture from the camera.";
-    guide.setRunProblem(text);
+    guide_->model().setRunProblem(text);
     status_->note(text);
     log(std::string(what == "Calibration" ? "calibration" : "accuracy check") +
         " not started: " + lowerFirst(sentence));
@@ -75,7 +75,7 @@ void App::endRun(const std::string& sentence, bool another) {
     } else {
         return;
     }
-    guide.setRunProblem(text);
+    guide_->model().setRunProblem(text);
     status_->note(text);
 }
 
@@ -114,7 +114,7 @@ void App::stopCheck() {
     }
     checking.reset();
     ++checkRun;
-    guide.setInstruction(std::nullopt);
+    guide_->model().setInstruction(std::nullopt);
     voice.say("");
     hideTargets();
 }
