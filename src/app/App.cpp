@@ -33,6 +33,8 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     remote_ = makeRemote();
     runs_ = makeRuns();
     record_ = makeRecording();
+    guide_ = makeGuide();
+    settings_ = makeSettings();
     overlays.simulation = simOnly_;
     overlays.displays = platform_.displays.get();
     overlays.windows = platform_.windows.get();
@@ -84,7 +86,7 @@ DeskKeeper::Hooks App::deskHooks() {
     h.refresh = [this] { status_->refresh(); };
     h.connected = [this] { return link_->connected(); };
     h.screensChanged = [this] {
-        guide.screensChanged();
+        guide_->model().screensChanged();
         if (platform_.statusItem && desk_) {
             // The status item's looks for every screen the keys can go to, drawn ahead of jumps.
             std::vector<std::string> titles{" ?"};
@@ -99,7 +101,7 @@ DeskKeeper::Hooks App::deskHooks() {
         picker = GazePicker(std::move(keep));
     };
     h.stopCalibration = [this] { runs_->stopCalibrationForSetupChange(); };
-    h.calibrateNewSetup = [this] { calibrateInGuide(false); };
+    h.calibrateNewSetup = [this] { guide_->calibrate(false); };
     h.displaysMerged = [this] { remote_->updateMoveRoute(); };
     return h;
 }
@@ -151,7 +153,7 @@ void App::launch() {
     prefs.onChange = [this] { applyPrefs(); };
     applyPrefs();
 
-    setUpSettings();
+    settings_->setUp();
 
     wireHub();
     // Received files older than a day go, away from the launch's own work.
@@ -183,9 +185,9 @@ void App::launch() {
         testPort_->start(*port);
     }
 
-    setUpGuide();
+    guide_->setUp();
     if (!simOnly_ && !d.boolean("onboarded").value_or(false)) {
-        openGuide();
+        guide_->open();
     }
 
     mainTimer_ = std::make_unique<QTimer>();

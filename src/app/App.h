@@ -6,10 +6,11 @@
 #include "app/CommandLine.h"
 #include "app/DeskKeeper.h"
 #include "app/Glide.h"
-#include "app/HostName.h"
+#include "app/GuideHost.h"
 #include "app/PcLink.h"
 #include "app/RemoteInput.h"
 #include "app/SessionRecorder.h"
+#include "app/SettingsHost.h"
 #include "app/StatusView.h"
 #include "desk/Angle.h"
 #include "desk/Defaults.h"
@@ -22,7 +23,6 @@
 #include "gaze/GazePicker.h"
 #include "gaze/feed/FeedModel.h"
 #include "guide/CameraState.h"
-#include "guide/OnboardingModel.h"
 #include "guide/Voice.h"
 #include "input/InputEvent.h"
 #include "input/Router.h"
@@ -49,9 +49,7 @@ class QTimer;
 
 namespace helm {
 
-class SettingsModel;
 class GazeEngine;
-class GuideWindow;
 struct MenuActions;
 class TestPort;
 
@@ -181,39 +179,9 @@ public:
     std::optional<Hint> hintSince;
     std::optional<Face> face;
     FeedModel feed;
-    // The set-up guide (AppGuide.cpp): its model, its window (made on the first opening, then
-    // only hidden when closed), the hooks the model calls and the places that open it. It names
-    // this computer as the PCs list it.
-    OnboardingModel guide{hostName(listedNameFallback)};
-    void setUpGuide();
-    void openGuide();
-    // Another start on this desktop asked this copy to show itself: the guide while it has not
-    // been walked through, the settings after. Answers "guide" or "settings".
-    std::string showForAnotherStart();
-    QWidget* guideWindow() const;
-    // Copies camera, input leave, addresses, PCs and head angle into the model.
-    void refreshGuide();
-    // Every half second: the model refreshed while the window shows.
-    void guideTick();
-    // The guide's stop: the run, the check and every overlay here and on connected PCs.
-    void stopGuideCalibration();
-    // The calibration page with a run of every screen; the connect page.
-    void calibrateInGuide(bool precise);
-    void addPCInGuide();
-    // The hub's news for the guide: a PC paired; a PC waits for the user to compare its check
-    // code (none: the wait is over).
-    void guidePaired(const std::string& pc);
-    void confirmInGuide(const std::string& pc, const std::optional<std::string>& code);
-    // The user confirmed, but the PC had left before pairing finished: both windows say so.
-    void pairLeft(const std::string& pc);
-    // The hub spent a code: the guide stops showing it.
-    void codeSpent(const std::string& code, bool paired);
-    // Hands the hub the guide's code while the connect page offers it, or closes pairing.
-    void offerPairCode();
-    // The guide's content over its model and the desk; the window stays empty without it.
-    std::function<std::unique_ptr<QWidget>(OnboardingModel&, DeskModel&)> makeGuideView;
-    // Test seam: the camera nodes as the guide reads them (/dev and /proc when empty).
-    std::function<std::vector<CameraNode>()> cameraNodes;
+    // The set-up guide (GuideHost.h): its model, its window and the places that open it.
+    GuideHost& guide() { return *guide_; }
+    const GuideHost& guide() const { return *guide_; }
     // The recipe file built into the program, read once; absent when it cannot be read.
     const std::optional<Jumps::File> jumps = loadJumps();
     // The jump recipe in force for the preferences, read at every use; none for "off".
@@ -277,20 +245,11 @@ public:
     // Per PC: the PC codes of keys and the buttons it was sent down and not yet up.
     std::map<std::string, std::set<int>> sentKeys, sentButtons;
 
-    // The settings window (AppSettings.cpp). The model is made on first use and kept; the
-    // window is made on the first opening and only hidden when closed.
-    SettingsModel& settings();
-    QWidget* settingsWindow() const { return settingsWindow_.get(); }
-    void refreshSettings();
-    // The model and its live-look line, only while the window shows.
-    void refreshShownSettings();
-    void openSettings();
-    // Test seams: the question before a new secret (a question box when empty) and the end
-    // of this run (the application's quit, posted, when empty).
-    std::function<bool()> confirmNewSecret;
+    // The settings window (SettingsHost.h): its model, its window and the actions it asks for.
+    SettingsHost& settings() { return *settings_; }
+    const SettingsHost& settings() const { return *settings_; }
+    // Test seam: the end of this run (the application's quit, posted, when empty).
     std::function<void()> quit;
-    std::unique_ptr<SettingsModel> settingsModel_;
-    std::unique_ptr<QWidget> settingsWindow_; // after the model it shows
 
     // The clipboard hand-over (ClipboardHandOver.h): the clipboard follows keyboard focus.
     ClipboardHandOver& handOver() { return *handOver_; }
@@ -326,8 +285,12 @@ private:
     std::unique_ptr<CalibrationRuns> runs_;
     std::unique_ptr<CalibrationRuns> makeRuns();
     std::unique_ptr<GazeEngine> gaze_;
-    std::unique_ptr<GuideWindow> guideWindow_;
-    std::unique_ptr<QTimer> guideTimer_; // also the context of the guide's posted work
+    // Made in the constructor (AppGuide.cpp, AppSettings.cpp); their windows go before the
+    // desk model they show.
+    std::unique_ptr<GuideHost> guide_;
+    std::unique_ptr<GuideHost> makeGuide();
+    std::unique_ptr<SettingsHost> settings_;
+    std::unique_ptr<SettingsHost> makeSettings();
     // Work the camera hands to the main thread holds this weakly, so a frame that arrives
     // after the application object is gone is dropped.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
@@ -345,7 +308,6 @@ private:
     // What the desk keeper asks of the other parts, and the desk model's links to them.
     DeskKeeper::Hooks deskHooks();
     void wireDesk();
-    void setUpSettings();
     void tick();
     // Hands the hub's news to the parts it concerns (AppLink.cpp).
     void wireHub();

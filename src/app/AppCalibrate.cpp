@@ -13,9 +13,9 @@ std::unique_ptr<CalibrationRuns> App::makeRuns() {
     hooks.after = [this](double secs, std::function<void()> fn) { after(secs, std::move(fn)); };
     hooks.now = [this] { return gazeNow(); };
     hooks.note = [this](const std::string& text) { status_->note(text); };
-    hooks.guide = [this]() -> OnboardingModel& { return guide; };
+    hooks.guide = [this]() -> OnboardingModel& { return guide_->model(); };
     hooks.checkResult = [this](const std::string& sentence) {
-        settings().setCheckResult(sentence);
+        settings_->model().setCheckResult(sentence);
     };
     hooks.mayStart = [this](std::function<void()> again, const std::string& what,
                             const std::string& why) {

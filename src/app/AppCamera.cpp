@@ -176,7 +176,7 @@ void App::cameraOpened() {
 }
 
 void App::camerasChanged() {
-    refreshGuide();
+    guide_->refresh();
     if (!cameraSwitchedOn()) {
         return;
     }

@@ -67,8 +67,8 @@ void App::keysMoved(const Router::Effect& e) {
     if (fromPC != toPC) {
         handOver_->handOff(e.from, e.to);
     }
-    if (to && !to->local() && !guide.firstSwitch()) {
-        guide.setFirstSwitch(to->computerName);
+    if (to && !to->local() && !guide_->model().firstSwitch()) {
+        guide_->model().setFirstSwitch(to->computerName);
     }
 }
 

@@ -81,7 +81,7 @@ void App::saw(const std::optional<Angle>& head, const std::optional<Angle>& eye)
         desk_->model().angle = g;
         desk_->model().head = headPos;
         desk_->model().changed();
-        guide.setAngle(g);
+        guide_->model().setAngle(g);
         return;
     }
     if (runs_->checking()) {

@@ -327,8 +327,8 @@ void App::hotkeysChanged() {
     if (!fresh.empty()) {
         status_->note(takenSentence(fresh));
     }
-    settings().setHotkeysMessage(now.empty() ? std::nullopt
-                                             : std::optional<std::string>(takenSentence(now)));
+    settings_->model().setHotkeysMessage(
+        now.empty() ? std::nullopt : std::optional<std::string>(takenSentence(now)));
 }
 
 void App::grabChanged() {

@@ -14,7 +14,7 @@ std::unique_ptr<PcLink> App::makeLink() {
     PcLink::Hooks hooks;
     hooks.note = [this](const std::string& text) { status_->note(text); };
     hooks.refresh = [this] { status_->refresh(); };
-    hooks.keysIn = [this] { refreshShownSettings(); };
+    hooks.keysIn = [this] { settings_->refreshShown(); };
     hooks.after = [this](double secs, std::function<void()> fn) { after(secs, std::move(fn)); };
     hooks.layout = [this]() -> const Layout& { return desk_->layout(); };
     hooks.screen = [this](const std::string& id) { return desk_->screen(id); };
@@ -28,11 +28,13 @@ std::unique_ptr<PcLink> App::makeLink() {
 void App::wireHub() {
     link_->wire([this](Hub& h) {
         h.onConfirm = [this](const std::string& pc, const std::optional<std::string>& code) {
-            confirmInGuide(pc, code);
+            guide_->confirm(pc, code);
         };
-        h.onPaired = [this](const std::string& pc) { guidePaired(pc); };
-        h.onPairLeft = [this](const std::string& pc) { pairLeft(pc); };
-        h.onCodeSpent = [this](const std::string& code, bool paired) { codeSpent(code, paired); };
+        h.onPaired = [this](const std::string& pc) { guide_->paired(pc); };
+        h.onPairLeft = [this](const std::string& pc) { guide_->pairLeft(pc); };
+        h.onCodeSpent = [this](const std::string& code, bool paired) {
+            guide_->codeSpent(code, paired);
+        };
         h.onEdge = [this](const std::string& pc, bool right) {
             if (!prefs.edgeBackup()) {
                 return;

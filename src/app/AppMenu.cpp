@@ -11,11 +11,11 @@ MenuActions App::menuActions() {
     MenuActions a;
     a.refresh = [this] { status_->refresh(); };
     a.pause = [this] { togglePause(); };
-    a.calibrate = [this] { calibrateInGuide(false); };
-    a.settings = [this] { openSettings(); };
+    a.calibrate = [this] { guide_->calibrate(false); };
+    a.settings = [this] { settings_->open(); };
     a.manageSetups = [this] {
-        settings().setTab("setups");
-        openSettings();
+        settings_->model().setTab("setups");
+        settings_->open();
     };
     a.reset = [this] { resetDefaults(); };
     a.askAccess = [this] { askAccess(); };
@@ -28,7 +28,7 @@ MenuActions App::menuActions() {
         status_->note("Keys and mouse released everywhere.");
     };
     a.openDesk = [this] { desk_->openWindow(); };
-    a.openGuide = [this] { openGuide(); };
+    a.openGuide = [this] { guide_->open(); };
     // The ordinary end of the event loop, so the quit sequence runs.
     a.quit = [] { QCoreApplication::quit(); };
     a.setups = [this] {
@@ -51,8 +51,8 @@ MenuActions App::menuActions() {
 void App::askAccess() {
     watchInput(false);
     if (accessMissing) {
-        guide.setStep(2); // the keyboard page
-        openGuide();
+        guide_->model().setStep(2); // the keyboard page
+        guide_->open();
     }
 }
 

@@ -49,7 +49,7 @@ std::string lowerFirst(std::string s) {
 
 void App::refuseRun(const std::string& what, const std::string& sentence) {
     const std::string text = sentence + ". " + what + " needs a picture from the camera.";
-    guide.setRunProblem(text);
+    guide_->model().setRunProblem(text);
     status_->note(text);
     log(std::string(what == "Calibration" ? "calibration" : "accuracy check") +
         " not started: " + lowerFirst(sentence));

@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
         }
     }
     App app(commandLine, *defaults, std::move(platform));
-    app.makeGuideView = [&defaults](OnboardingModel& model, DeskModel& desk) {
+    app.guide().makeView = [&defaults](OnboardingModel& model, DeskModel& desk) {
         return std::unique_ptr<QWidget>(std::make_unique<OnboardingView>(model, desk, *defaults));
     };
 
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, [&app, &copy] {
         app.launch();
         if (copy) {
-            copy->setOnShow([&app] { return app.showForAnotherStart(); });
+            copy->setOnShow([&app] { return app.guide().showForAnotherStart(); });
         }
     });
     application.exec();

@@ -42,7 +42,7 @@ TEST_F(CalRunTest, WhichScreensAStartTakesAndWhatItLogs) {
             EXPECT_FALSE(app->runs().calibrator());
             EXPECT_TRUE(fresh.empty()) << "no log line at all";
             EXPECT_FALSE(app->cameraOn) << "camera untouched";
-            EXPECT_FALSE(app->guide.calibrating());
+            EXPECT_FALSE(app->guide().model().calibrating());
             continue;
         }
         ASSERT_TRUE(app->runs().calibrator());
@@ -52,8 +52,8 @@ TEST_F(CalRunTest, WhichScreensAStartTakesAndWhatItLogs) {
         EXPECT_EQ(cameraLine, !c.cameraOn);
         EXPECT_TRUE(std::find(fresh.begin(), fresh.end(),
                               "calibration: " + std::to_string(c.steps) + " steps") != fresh.end());
-        EXPECT_TRUE(app->guide.calibrating());
-        EXPECT_EQ(app->guide.instruction(), app->runs().calibrator()->steps[0].prompt);
+        EXPECT_TRUE(app->guide().model().calibrating());
+        EXPECT_EQ(app->guide().model().instruction(), app->runs().calibrator()->steps[0].prompt);
         EXPECT_TRUE(speech->has("say " + app->runs().calibrator()->steps[0].prompt));
     }
 }
@@ -84,7 +84,7 @@ TEST_F(CalRunTest, CameraStepPromptsOnTheLowestDisplayAndDarkensTheRest) {
     EXPECT_EQ(t.at(0).number, 2);
     EXPECT_EQ(t.at(1).mode.kind, Kind::dark);
     EXPECT_EQ(pcLines, (std::vector<std::string>{"pc1 o 0 dark 3"}));
-    EXPECT_FALSE(app->guide.targetID());
+    EXPECT_FALSE(app->guide().model().targetID());
 
     // The first corner: screen 1's dot, every other screen dark.
     pcLines.clear();
@@ -97,7 +97,7 @@ TEST_F(CalRunTest, CameraStepPromptsOnTheLowestDisplayAndDarkensTheRest) {
     EXPECT_EQ(t.at(1).mode, LocalOverlays::Mode::at(CalCorner::tl));
     EXPECT_EQ(t.at(0).mode.kind, Kind::dark);
     EXPECT_EQ(pcLines.back(), "pc1 o 0 dark 3");
-    EXPECT_EQ(app->guide.targetID(), "mac/1-1-1");
+    EXPECT_EQ(app->guide().model().targetID(), "mac/1-1-1");
     EXPECT_EQ(app->deskKeeper().model().message, "Screen 1, top left.");
 }
 
@@ -119,10 +119,10 @@ TEST_F(CalRunTest, AFinishedRunFitsTheDeskAndSaysSo) {
     EXPECT_EQ(std::count(done.begin(), done.end(), ','), 2) << done;
     for (const Screen& s : app->deskKeeper().layout().screens)
         EXPECT_EQ(s.learned, s.local()) << s.id;
-    EXPECT_TRUE(app->guide.done());
-    EXPECT_FALSE(app->guide.calibrating());
-    EXPECT_EQ(app->guide.progress(), 1);
-    EXPECT_FALSE(app->guide.instruction());
+    EXPECT_TRUE(app->guide().model().done());
+    EXPECT_FALSE(app->guide().model().calibrating());
+    EXPECT_EQ(app->guide().model().progress(), 1);
+    EXPECT_FALSE(app->guide().model().instruction());
     EXPECT_EQ(app->deskKeeper().model().message,
               "Every screen is calibrated. In Flat view you can drag or "
               "resize a box if one is a little off.");
@@ -174,7 +174,7 @@ TEST_F(CalRunTest, AStoppedRunStoresNothingAndStartsNoCheck) {
     app->runs().stopCalibration();
     EXPECT_FALSE(app->runs().calibrator());
     EXPECT_EQ(app->deskKeeper().layout(), desk);
-    EXPECT_FALSE(app->guide.calibrating());
+    EXPECT_FALSE(app->guide().model().calibrating());
     EXPECT_GT(speech->stops, stopsBefore) << "the prompt stops";
     EXPECT_EQ(pcLines, (std::vector<std::string>{"pc1 o 0 off 3"}));
     fireTimers();

@@ -226,7 +226,7 @@ TEST_F(AppCameraTest, ACameraPluggedInLateOrAgainIsUsedWhileWanted) {
     auto camera = std::make_shared<test::FakeCamera>(std::deque<Step>{});
     camera->plugged = false;
     auto app = launch(camera, {"--test-port", "0"});
-    app->cameraNodes = [&] {
+    app->guide().cameraNodes = [&] {
         return camera->plugged ? std::vector<CameraNode>{{"/dev/video0", 0, std::nullopt}}
                                : std::vector<CameraNode>{};
     };
@@ -240,13 +240,13 @@ TEST_F(AppCameraTest, ACameraPluggedInLateOrAgainIsUsedWhileWanted) {
     ASSERT_TRUE(settle([&] { return app->cameraOn; }));
     EXPECT_TRUE(wasLogged("camera on (plugged in)"));
     EXPECT_FALSE(app->cameraTrouble);
-    EXPECT_EQ(app->guide.camera(), OnboardingModel::Camera::allowed);
+    EXPECT_EQ(app->guide().model().camera(), OnboardingModel::Camera::allowed);
 
     camera->plug(false);
     EXPECT_FALSE(app->cameraOn);
     EXPECT_TRUE(wasLogged("camera off (camera unplugged)"));
     EXPECT_EQ(app->status().health(), "No camera found");
-    EXPECT_EQ(app->guide.camera(), OnboardingModel::Camera::missing);
+    EXPECT_EQ(app->guide().model().camera(), OnboardingModel::Camera::missing);
     camera->plug(true);
     EXPECT_TRUE(settle([&] { return app->cameraOn; }));
     EXPECT_EQ(camera->made, 2);
@@ -362,10 +362,10 @@ TEST_F(AppCameraTest, ARunWithoutAPictureSaysSoAndLeavesTheScreensLit) {
             advance(0.2);
             app->runs().checkRunFrames();
         }
-        ASSERT_TRUE(settle([&] { return !app->runs().calibrator() && app->guide.runProblem(); }));
+        ASSERT_TRUE(settle([&] { return !app->runs().calibrator() && app->guide().model().runProblem(); }));
         EXPECT_FALSE(dimmed(*app));
-        EXPECT_FALSE(app->guide.calibrating());
-        EXPECT_EQ(app->guide.runProblem(), c.sentence);
+        EXPECT_FALSE(app->guide().model().calibrating());
+        EXPECT_EQ(app->guide().model().runProblem(), c.sentence);
         EXPECT_EQ(app->status().hud().note(), c.sentence);
         EXPECT_EQ(countLogged(c.line), lines + 1);
         EXPECT_EQ(app->deskKeeper().layout(), before) << "nothing stored";
@@ -408,7 +408,8 @@ TEST_F(AppCameraTest, EscapeEndsARunFromAnyWindowWhileItsTargetsShow) {
         EXPECT_TRUE(app->swallowedKeys.empty());
         EXPECT_TRUE(
             wasLogged(check ? "accuracy check stopped: Escape" : "calibration stopped: Escape"));
-        EXPECT_FALSE(app->guide.runProblem()) << "the user's own stop needs no explaining";
+        EXPECT_FALSE(app->guide().model().runProblem())
+            << "the user's own stop needs no explaining";
         app->terminate();
     }
 }
@@ -448,12 +449,13 @@ TEST_F(AppCameraTest, TheUsersSwitchEndsARunAtOnceAndSaysSo) {
         EXPECT_FALSE(app->runs().calibrator() || app->runs().checking())
             << "at once, not 5 s later";
         EXPECT_FALSE(dimmed(*app));
-        EXPECT_EQ(app->guide.runProblem(), c.sentence);
+        EXPECT_EQ(app->guide().model().runProblem(), c.sentence);
         EXPECT_EQ(app->status().hud().note(), c.sentence);
         EXPECT_EQ(countLogged(c.line), 1);
         settle([] { return false; }, 200); // a late answer of the camera changes nothing
         EXPECT_FALSE(app->cameraSwitchedOn());
-        EXPECT_EQ(app->guide.runProblem(), c.sentence); // the note may be the hub's by now
+        // The note may be the hub's by now.
+        EXPECT_EQ(app->guide().model().runProblem(), c.sentence);
         app->terminate();
     }
 }
@@ -562,7 +564,7 @@ TEST_F(AppCameraTest, TheCameraInUsePulledOutEndsTheRunInTrueWords) {
             std::string(another ? " Another camera is connected: start the calibration again "
                                   "to use it."
                                 : "");
-        EXPECT_EQ(app->guide.runProblem(), sentence);
+        EXPECT_EQ(app->guide().model().runProblem(), sentence);
         EXPECT_EQ(app->status().hud().note(), sentence);
         EXPECT_TRUE(wasLogged("calibration stopped: camera unplugged"));
         EXPECT_FALSE(dimmed(*app));

@@ -43,18 +43,18 @@ TEST_F(AppGuideTest, ThePairingCodeIsOfferedOnlyWhileTheConnectPageShows) {
     };
     const Step steps[] = {
         {"before the guide", [] {}, false},
-        {"connect page", [&] { app->guide.setStep(3); }, true},
-        {"keyboard page", [&] { app->guide.setStep(2); }, false},
+        {"connect page", [&] { app->guide().model().setStep(3); }, true},
+        {"keyboard page", [&] { app->guide().model().setStep(2); }, false},
         {"connect page again",
          [&] {
-             app->openGuide();
-             app->guide.setStep(3);
+             app->guide().open();
+             app->guide().model().setStep(3);
          },
          true},
-        {"calibration page", [&] { app->guide.setStep(4); }, false},
-        {"back on connect", [&] { app->guide.setStep(3); }, true},
-        {"window closed", [&] { app->guideWindow()->close(); }, false},
-        {"reopened on connect", [&] { app->openGuide(); }, true},
+        {"calibration page", [&] { app->guide().model().setStep(4); }, false},
+        {"back on connect", [&] { app->guide().model().setStep(3); }, true},
+        {"window closed", [&] { app->guide().window()->close(); }, false},
+        {"reopened on connect", [&] { app->guide().open(); }, true},
     };
     int n = 0;
     for (const Step& s : steps) {
@@ -63,14 +63,15 @@ TEST_F(AppGuideTest, ThePairingCodeIsOfferedOnlyWhileTheConnectPageShows) {
         app->link().hub().names(); // the hub's queue has taken the code
         fake::FakeAgent agent("pc-guide" + std::to_string(++n));
         ASSERT_TRUE(agent.connect(port));
-        const std::string code = app->guide.code();
+        const std::string code = app->guide().model().code();
         const std::optional<std::string> reply = agent.pairStart(code);
         ASSERT_TRUE(reply);
         EXPECT_EQ(*reply == "confirm", s.offered) << *reply;
         // The pairing, answered at once in simulation, is over before the next step.
         if (s.offered) {
-            EXPECT_TRUE(
-                settle([&] { return app->guide.code() != code && !app->guide.pairCheck(); }));
+            EXPECT_TRUE(settle([&] {
+                return app->guide().model().code() != code && !app->guide().model().pairCheck();
+            }));
         }
     }
     app->terminate();
@@ -83,16 +84,16 @@ TEST_F(AppGuideTest, ACodeSpentByAPairingOrWrongTriesIsNeverShownAgainWhateverTh
     };
     const Road roads[] = {
         {"the connect page stays", [](App&) {}},
-        {"New code", [](App& app) { app.guide.onNewCode(); }},
+        {"New code", [](App& app) { app.guide().model().onNewCode(); }},
         {"the settings' Add a PC…",
          [](App& app) {
-             app.guideWindow()->close();
-             app.settings().onAddPC();
+             app.guide().window()->close();
+             app.settings().model().onAddPC();
          }},
         {"the guide left and entered again",
          [](App& app) {
-             app.guide.setStep(2);
-             app.guide.setStep(3);
+             app.guide().model().setStep(2);
+             app.guide().model().setStep(3);
          }},
     };
     for (const bool paired : {true, false}) {
@@ -102,9 +103,9 @@ TEST_F(AppGuideTest, ACodeSpentByAPairingOrWrongTriesIsNeverShownAgainWhateverTh
             auto app = makeCal({"--test-port", "0", "--no-camera"}); // pairings confirmed at once
             app->launch();
             const std::uint16_t port = app->link().hub().listeningPort();
-            app->addPCInGuide();
+            app->guide().addPC();
             app->link().hub().names(); // the hub's queue has taken the code
-            const std::string used = app->guide.code();
+            const std::string used = app->guide().model().code();
             const std::string wrong = used == "000000" ? "111111" : "000000";
             fake::FakeAgent first("pc-one");
             if (paired) {
@@ -117,15 +118,16 @@ TEST_F(AppGuideTest, ACodeSpentByAPairingOrWrongTriesIsNeverShownAgainWhateverTh
                 ASSERT_TRUE(guess.connect(port));
                 ASSERT_EQ(guess.pairStart(wrong), "no wrong");
             }
-            ASSERT_TRUE(
-                settle([&] { return app->guide.code() != used && !app->guide.pairCheck(); }));
+            ASSERT_TRUE(settle([&] {
+                return app->guide().model().code() != used && !app->guide().model().pairCheck();
+            }));
             road.after(*app);
             app->link().hub().names();
             // Guessed at, the code is gone until the user asks for another: none shows, none
             // is open. Otherwise the page offers its fresh code, and the used one is wrong.
             const bool none = !paired && std::string(road.name) == "the connect page stays";
-            EXPECT_EQ(app->guide.code().empty(), none);
-            for (const std::string& code : {used, app->guide.code()}) {
+            EXPECT_EQ(app->guide().model().code().empty(), none);
+            for (const std::string& code : {used, app->guide().model().code()}) {
                 if (code.empty())
                     continue;
                 fake::FakeAgent next("pc-two");
@@ -148,12 +150,12 @@ TEST_F(AppGuideTest, LeavingTheCalibrationPageStopsARun) {
         SCOPED_TRACE(step);
         auto app = makeCal();
         app->deskKeeper().setLayout(test::calDesk());
-        app->setUpGuide();
+        app->guide().setUp();
         app->runs().startCalibration(std::nullopt, true, false);
         ASSERT_TRUE(app->runs().calibrator());
-        app->guide.setStep(step);
+        app->guide().model().setStep(step);
         EXPECT_EQ(app->runs().calibrator().has_value(), step == 4);
-        EXPECT_EQ(app->guide.calibrating(), step == 4);
+        EXPECT_EQ(app->guide().model().calibrating(), step == 4);
     }
 }
 
@@ -166,8 +168,8 @@ TEST_F(AppGuideTest, TheGuidesStopHidesEveryScreenOfConnectedPCs) {
         test::deskScreen("b/2", 5, 1, 120, "pcB"), test::deskScreen("c/1", 6, 0, 150, "pcC")};
     app->deskKeeper().setLayout(desk);
     app->link().connectedForTest() = {"pcA", "pcB"};
-    app->setUpGuide();
-    app->guide.onStopLook();
+    app->guide().setUp();
+    app->guide().model().onStopLook();
     const std::vector<std::string> hidden = {"pcA o 0 off 2", "pcB o 0 off 3", "pcA o 1 off 4",
                                              "pcB o 1 off 5"};
     std::vector<std::string> twice = hidden; // the run's own stop, then the guide's
@@ -178,16 +180,16 @@ TEST_F(AppGuideTest, TheGuidesStopHidesEveryScreenOfConnectedPCs) {
 TEST_F(AppGuideTest, ShowNumbersOnScreensInTheGuideAndTheSettingsShowsThem) {
     for (bool inSettings : {false, true}) {
         auto app = makeCal({"--test-port", "0", "--no-camera"});
-        app->makeGuideView = [this](OnboardingModel& m, DeskModel& d) {
+        app->guide().makeView = [this](OnboardingModel& m, DeskModel& d) {
             return std::unique_ptr<QWidget>(std::make_unique<OnboardingView>(m, d, defaults));
         };
         app->launch();
         app->deskKeeper().setLayout(test::calDesk());
         app->link().connectedForTest() = {"pc1"};
-        app->settings().setTab("computers");
-        app->guide.setStep(4); // the calibration page
-        inSettings ? app->openSettings() : app->openGuide();
-        QWidget* window = inSettings ? app->settingsWindow() : app->guideWindow();
+        app->settings().model().setTab("computers");
+        app->guide().model().setStep(4); // the calibration page
+        inSettings ? app->settings().open() : app->guide().open();
+        QWidget* window = inSettings ? app->settings().window() : app->guide().window();
         const QString button =
             inSettings ? "Show numbers on screens" : "Show the numbers on my screens";
         QCoreApplication::processEvents();
@@ -209,35 +211,35 @@ TEST_F(AppGuideTest, ShowNumbersOnScreensInTheGuideAndTheSettingsShowsThem) {
 TEST_F(AppGuideTest, FinishingIsRememberedAndTheNextLaunchLeavesTheGuideClosed) {
     auto first = makeCal();
     first->launch();
-    ASSERT_TRUE(first->guideWindow());
-    EXPECT_TRUE(first->guideWindow()->isVisible());
-    first->guide.onFinish();
-    EXPECT_FALSE(first->guideWindow()->isVisible());
+    ASSERT_TRUE(first->guide().window());
+    EXPECT_TRUE(first->guide().window()->isVisible());
+    first->guide().model().onFinish();
+    EXPECT_FALSE(first->guide().window()->isVisible());
     EXPECT_EQ(defaults.boolean("onboarded"), true);
     first->terminate();
     first.reset();
 
     auto second = makeCal();
     second->launch();
-    EXPECT_FALSE(second->guideWindow());
+    EXPECT_FALSE(second->guide().window());
     second->terminate();
 }
 
 TEST_F(AppGuideTest, TheTimerRefreshesOnlyAShownGuide) {
     auto app = makeCal();
-    app->setUpGuide();
-    app->openGuide();
+    app->guide().setUp();
+    app->guide().open();
     int changes = 0;
-    QObject::connect(&app->guide, &OnboardingModel::changed, [&] { ++changes; });
+    QObject::connect(&app->guide().model(), &OnboardingModel::changed, [&] { ++changes; });
     app->angle = Angle{-12.4, 3.6};
-    app->guideWindow()->hide();
-    app->guideTick();
+    app->guide().window()->hide();
+    app->guide().tick();
     EXPECT_EQ(changes, 0);
-    EXPECT_FALSE(app->guide.face());
-    app->guideWindow()->show();
-    app->guideTick();
+    EXPECT_FALSE(app->guide().model().face());
+    app->guide().window()->show();
+    app->guide().tick();
     EXPECT_GT(changes, 0);
-    EXPECT_EQ(app->guide.face(), "We see you \u00b7 head 12\u00b0 left, 4\u00b0 up");
+    EXPECT_EQ(app->guide().model().face(), "We see you \u00b7 head 12\u00b0 left, 4\u00b0 up");
 }
 
 TEST_F(AppGuideTest, APairingToConfirmOpensTheConnectPageOutsideSimulation) {
@@ -255,25 +257,25 @@ TEST_F(AppGuideTest, APairingToConfirmOpensTheConnectPageOutsideSimulation) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto app = c.sim ? makeCal({"--test-port", "0", "--no-camera"}) : makeCal();
-        app->setUpGuide();
-        app->guide.setPairCheck(OnboardingModel::PairCheck{"OLD", "000 000"});
-        app->pairLeft("büro-pc"); // an earlier pairing the PC left: told until the next one
-        EXPECT_EQ(app->guide.pairNote(),
+        app->guide().setUp();
+        app->guide().model().setPairCheck(OnboardingModel::PairCheck{"OLD", "000 000"});
+        app->guide().pairLeft("büro-pc"); // an earlier pairing the PC left: told until the next one
+        EXPECT_EQ(app->guide().model().pairNote(),
                   "BÜRO PC left before pairing finished. Press New code and pair it again.");
-        EXPECT_EQ(app->settings().pairNote(),
+        EXPECT_EQ(app->settings().model().pairNote(),
                   "BÜRO PC left before pairing finished. Press Add a PC… to pair it again.");
-        app->confirmInGuide("büro-straße-pc", c.code);
-        EXPECT_EQ(app->guide.pairNote().has_value(), !c.code);
-        EXPECT_EQ(app->settings().pairNote().has_value(), !c.code);
+        app->guide().confirm("büro-straße-pc", c.code);
+        EXPECT_EQ(app->guide().model().pairNote().has_value(), !c.code);
+        EXPECT_EQ(app->settings().model().pairNote().has_value(), !c.code);
         if (c.code) {
-            ASSERT_TRUE(app->guide.pairCheck());
-            EXPECT_EQ(app->guide.pairCheck()->pc, "BÜRO STRASSE PC");
-            EXPECT_EQ(app->guide.pairCheck()->code, *c.code);
+            ASSERT_TRUE(app->guide().model().pairCheck());
+            EXPECT_EQ(app->guide().model().pairCheck()->pc, "BÜRO STRASSE PC");
+            EXPECT_EQ(app->guide().model().pairCheck()->code, *c.code);
         } else {
-            EXPECT_FALSE(app->guide.pairCheck());
+            EXPECT_FALSE(app->guide().model().pairCheck());
         }
-        EXPECT_EQ(app->guideWindow() != nullptr, c.opened);
-        EXPECT_EQ(app->guide.step(), c.opened ? 3 : 0);
+        EXPECT_EQ(app->guide().window() != nullptr, c.opened);
+        EXPECT_EQ(app->guide().model().step(), c.opened ? 3 : 0);
     }
 }
 

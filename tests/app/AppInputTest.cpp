@@ -259,10 +259,10 @@ TEST_F(AppInputTest, TheSourceIsHandedBackBeforeTheEventIsHandled) {
 TEST_F(AppInputTest, AskingForInputControlOpensTheKeyboardPageOnlyWhileTheServerLacksIt) {
     for (bool trusted : {true, false}) {
         input->isTrusted = trusted;
-        app->guide.setStep(0);
+        app->guide().model().setStep(0);
         app->askAccess();
-        EXPECT_EQ(app->guideWindow() && app->guideWindow()->isVisible(), !trusted) << trusted;
-        EXPECT_EQ(app->guide.step(), trusted ? 0 : 2);
+        EXPECT_EQ(app->guide().window() && app->guide().window()->isVisible(), !trusted) << trusted;
+        EXPECT_EQ(app->guide().model().step(), trusted ? 0 : 2);
         EXPECT_EQ(app->accessMissing, !trusted);
     }
 }

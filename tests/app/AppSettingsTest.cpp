@@ -32,7 +32,7 @@ struct AppSettingsTest : ::testing::Test, test::AppFixture {
         secrets = static_cast<MemorySecretStore*>(p.secrets.get());
         auto app = std::make_unique<App>(CommandLine(std::move(args)), defaults, std::move(p));
         app->quit = [this] { ++quits; };
-        app->confirmNewSecret = [] { return true; };
+        app->settings().confirmNewSecret = [] { return true; };
         return app;
     }
     static Layout desk() {
@@ -55,7 +55,7 @@ TEST_F(AppSettingsTest, RenameAndForgetReachTheLayoutAndTheList) {
     auto app = launch({"--test-port", "0", "--no-camera"});
     app->deskKeeper().setLayout(desk());
     app->launch();
-    SettingsModel& s = app->settings();
+    SettingsModel& s = app->settings().model();
     s.onRename("mac", "Desk");
     EXPECT_EQ(app->deskKeeper().layout().screens[0].computerName, "Desk");
     EXPECT_EQ(app->deskKeeper().layout().screens[2].computerName, "Desk");
@@ -74,25 +74,25 @@ TEST_F(AppSettingsTest, RenameAndForgetReachTheLayoutAndTheList) {
 TEST_F(AppSettingsTest, HealthAndOneWindow) {
     auto app = launch({"--test-port", "0", "--no-camera"});
     app->launch();
-    app->openSettings();
-    QWidget* first = app->settingsWindow();
-    app->openSettings();
-    EXPECT_EQ(app->settingsWindow(), first);
+    app->settings().open();
+    QWidget* first = app->settings().window();
+    app->settings().open();
+    EXPECT_EQ(app->settings().window(), first);
     EXPECT_EQ(first->size(), QSize(820, 560));
     EXPECT_EQ(first->windowTitle(), "Helmvantor Settings");
     EXPECT_TRUE(first->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(first->windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_EQ(app->settings().health(), "Camera off");
-    EXPECT_FALSE(app->settings().healthOK());
+    EXPECT_EQ(app->settings().model().health(), "Camera off");
+    EXPECT_FALSE(app->settings().model().healthOK());
     first->close();
-    EXPECT_EQ(app->settingsWindow(), first) << "closing keeps the window";
+    EXPECT_EQ(app->settings().window(), first) << "closing keeps the window";
 }
 
 TEST_F(AppSettingsTest, NewSecretStartsASuccessorThenQuits) {
     auto app = launch({"--test-port", "0", "--token", "old-secret", "--no-camera"});
     app->launch();
     ASSERT_TRUE(app->link().hub().ready);
-    app->settings().onNewSecret();
+    app->settings().model().onNewSecret();
     ASSERT_EQ(workspace->started.size(), 1u);
     EXPECT_EQ(workspace->started[0], (std::vector<std::string>{"--test-port", "0", "--no-camera"}));
     EXPECT_FALSE(app->link().hub().ready) << "the ports are free for the successor";
@@ -105,7 +105,7 @@ TEST_F(AppSettingsTest, AFailedStartKeepsThisRunListening) {
     auto app = launch({"--test-port", "0", "--no-camera"});
     app->launch();
     workspace->failure = "no such file";
-    app->settings().onNewSecret();
+    app->settings().model().onNewSecret();
     EXPECT_TRUE(wasLogged("relaunch failed: no such file"));
     EXPECT_TRUE(app->link().hub().ready);
     QCoreApplication::processEvents();
@@ -134,10 +134,10 @@ TEST_F(AppSettingsTest, RecordingWithoutACameraKeepsTheWindowAndSaysWhy) {
             return std::make_unique<GazeEngine>(std::move(o));
         };
         app->launch();
-        app->openSettings();
-        app->settings().onRecord();
-        EXPECT_EQ(app->settingsWindow()->isVisible(), !camera);
-        EXPECT_EQ(app->settings().recordMessage().has_value(), !camera);
+        app->settings().open();
+        app->settings().model().onRecord();
+        EXPECT_EQ(app->settings().window()->isVisible(), !camera);
+        EXPECT_EQ(app->settings().model().recordMessage().has_value(), !camera);
     }
 }
 
@@ -152,11 +152,12 @@ TEST_F(AppSettingsTest, ShowReceivedFilesMakesThePrivateFolderOrSaysWhereItIs) {
         if (!manager)
             workspace->noFolders = "no file manager is installed";
         app->launch();
-        app->settings().onShowReceived();
+        app->settings().model().onShowReceived();
         EXPECT_EQ(workspace->opened.size(), manager ? 1u : 0u);
         EXPECT_EQ(std::filesystem::status(inbox).permissions(), std::filesystem::perms::owner_all);
         // Where the files are, when they cannot be shown.
-        EXPECT_EQ(app->settings().receivedMessage().value_or("").find(inbox) != std::string::npos,
+        EXPECT_EQ(app->settings().model().receivedMessage().value_or("").find(inbox) !=
+                      std::string::npos,
                   !manager);
     }
     qunsetenv("XDG_DATA_HOME");
@@ -171,9 +172,9 @@ TEST_F(AppSettingsTest, ShowReceivedFilesWithoutAFileManagerSaysWhereTheyAre) {
     auto app = launch({"--test-port", "0", "--no-camera"});
     workspace->noFolders = "no file manager is installed";
     app->launch();
-    app->openSettings();
-    app->settings().setTab("clipboard");
-    QWidget* window = app->settingsWindow();
+    app->settings().open();
+    app->settings().model().setTab("clipboard");
+    QWidget* window = app->settings().window();
     ASSERT_NE(nullptr, window);
     QPushButton* show = nullptr;
     for (QPushButton* b : window->findChildren<QPushButton*>()) {
@@ -197,8 +198,8 @@ TEST_F(AppSettingsTest, ShowReceivedFilesWithoutAFileManagerSaysWhereTheyAre) {
 TEST_F(AppSettingsTest, CancellingChangesNothing) {
     auto app = launch({"--test-port", "0", "--no-camera"});
     app->launch();
-    app->confirmNewSecret = [] { return false; };
-    app->settings().onNewSecret();
+    app->settings().confirmNewSecret = [] { return false; };
+    app->settings().model().onNewSecret();
     EXPECT_TRUE(workspace->started.empty());
     EXPECT_TRUE(app->link().hub().ready);
 }

@@ -135,7 +135,7 @@ TEST_F(WordsTest, GuidePagesInEveryState) {
     qtWarnings.clear();
     QtMessageHandler before = qInstallMessageHandler(keepWarning);
     using Camera = OnboardingModel::Camera;
-    OnboardingModel& g = app->guide;
+    OnboardingModel& g = app->guide().model();
     OnboardingView view(g, app->deskKeeper().model(), defaults);
     struct State {
         Camera camera;

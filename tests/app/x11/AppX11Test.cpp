@@ -235,11 +235,11 @@ TEST_F(AppX11Test, AHotkeyAnotherClientHoldsIsLeftToItUntilItQuits) {
     const std::string told = "Another program holds Super+Alt+L, so Helmvantor leaves it to that "
                              "program. Helmvantor takes it as soon as it's free.";
     EXPECT_EQ(app->status().hud().note(), told);
-    EXPECT_EQ(app->settings().hotkeysMessage(), told);
+    EXPECT_EQ(app->settings().model().hotkeysMessage(), told);
     EXPECT_EQ(countLogged("lock = "), 0) << "the holder's press";
     XCloseDisplay(holder);
     typed([&](const auto&) { return input->takenHotkeys().empty(); });
-    EXPECT_FALSE(app->settings().hotkeysMessage());
+    EXPECT_FALSE(app->settings().model().hotkeysMessage());
     const std::vector<KeySym> got = keys(hotkey);
     EXPECT_EQ(std::count(got.begin(), got.end(), XK_l), 0) << "L is ours again";
     typed([&](const auto&) { return countLogged("lock = ") > 0; });

@@ -1,0 +1,28 @@
+#include "app/SettingsWindow.h"
+
+#include "ui/DarkPalette.h"
+#include "windows/SettingsModel.h"
+#include "windows/SettingsView.h"
+
+#include <QStyle>
+#include <QStyleFactory>
+#include <QVBoxLayout>
+
+namespace helm {
+
+SettingsWindow::SettingsWindow(SettingsModel& model, Prefs& prefs) {
+    setWindowTitle("Helmvantor Settings");
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(820, 560);
+    if (QStyle* fusion = QStyleFactory::create("Fusion")) {
+        fusion->setParent(this); // a widget's style is not owned by it
+        setStyle(fusion);
+    }
+    setPalette(darkPalette());
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(new SettingsView(model, prefs, this));
+}
+
+} // namespace helm
