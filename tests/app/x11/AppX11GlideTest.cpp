@@ -174,12 +174,13 @@ std::string AppX11GlideTest::jumpOnce() {
         }
         late = std::max(late, double(moves[i].t - moves[0].t) - reached * recipe.dur * 1000);
     }
-    // The limit sits well above a healthy frame (about 10 ms) and below what a blocking draw
-    // or round trip on the way costs (a tray icon drawn in place took over 110 ms), so a run
-    // on a loaded machine does not fail for the scheduler's sake.
+    // The first step must come within 50 ms. Between steps and against the timetable the limit
+    // sits well above a healthy frame (about 10 ms) and below what a blocking draw on the way
+    // costs (a tray icon drawn in place took over 110 ms), so that a loaded machine's scheduler
+    // does not fail the run.
     constexpr double limit = 100;
     std::ostringstream why;
-    if (start >= limit) {
+    if (start >= 50) {
         why << "the first step came " << start << " ms after the hotkey; ";
     }
     if (gap >= limit) {
@@ -196,7 +197,7 @@ std::string AppX11GlideTest::jumpOnce() {
 
 } // namespace
 
-// The 0.6 s glide from the left display to the right one starts within 100 ms of the hotkey and
+// The 0.6 s glide from the left display to the right one starts within 50 ms of the hotkey and
 // keeps to its timetable while the keys follow (the tray icon takes the new screen's number)
 // and the arrival effect plays. A busy machine may hold any process up now and then, the X
 // server included; a slow path in the program holds up every jump: one of three clean is
