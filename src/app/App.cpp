@@ -31,6 +31,7 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     handOver_ = makeHandOver();
     status_ = makeStatus();
     remote_ = makeRemote();
+    input_ = makeInput();
     runs_ = makeRuns();
     record_ = makeRecording();
     guide_ = makeGuide();
@@ -176,7 +177,7 @@ void App::launch() {
     if (simOnly_) {
         log("test mode: no input capture, private clipboard");
     } else {
-        watchInput(true);
+        input_->watchInput(true);
     }
 
     if (std::optional<std::uint16_t> port = commandLine_.testPort()) {
@@ -208,8 +209,7 @@ void App::terminate() {
         p->setAttached(true);
     }
     link_->finish();
-    sentKeys.clear();
-    sentButtons.clear();
+    input_->forgetSent();
     remote_->releaseAllInjected();
     if (platform_.input) {
         platform_.input->releasePosted(); // no key posted here stays down after us
@@ -233,13 +233,12 @@ void App::unstick() {
             link_->hub().post(Wire::release, name);
         }
     }
-    sentKeys.clear(); // the release line let go of them all
-    sentButtons.clear();
+    input_->forgetSent();          // the release line let go of them all
     remote_->releaseAllInjected(); // and nothing a PC pressed here stays down
     remote_->forgetRouterHeld();
     router_.reset(); // the next use starts afresh at the layout's home screen
     router();
-    updateGrabs();
+    input_->updateGrabs();
     applyPrefs();
     if (Pointer* p = pointer()) {
         p->setAttached(true);

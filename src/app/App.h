@@ -7,6 +7,7 @@
 #include "app/DeskKeeper.h"
 #include "app/Glide.h"
 #include "app/GuideHost.h"
+#include "app/InputCapture.h"
 #include "app/PcLink.h"
 #include "app/RemoteInput.h"
 #include "app/SessionRecorder.h"
@@ -108,17 +109,15 @@ public:
     void toggleLock();
     // Where the pointer was when mouse focus last left each screen of this computer.
     std::map<std::string, Pointer::Point> lastCursor;
-    // Input capture is on: the input layer watches the devices and can swallow the mouse.
-    // Without it a detached pointer would leave the mouse dead.
-    bool capturing = false;
+    // This computer's keyboard and mouse (InputCapture.h): what they do while focus is on a
+    // PC, the hotkeys, and switching computer at the outer edges.
+    InputCapture& input() { return *input_; }
+    const InputCapture& input() const { return *input_; }
 
     // What the user sees (StatusView.h): the status item, the menu, the status box and its
     // notes, the health sentence.
     StatusView& status() { return *status_; }
     const StatusView& status() const { return *status_; }
-    // Asks for the leave to watch and post input. X11 has nothing to ask: it checks again and,
-    // when the server still lacks what input needs, opens the guide's page that says so.
-    void askAccess();
     // The test port, once opened.
     const TestPort* testPort() const { return testPort_.get(); }
 
@@ -155,15 +154,8 @@ public:
     bool cameraOn = false;
     std::optional<Angle> angle;
     double brightness = 0.5;
-    double lastEdge = 0;
-    struct Point {
-        double x = 0;
-        double y = 0;
-    };
-    Point pointerRest;
     // An ISO keyboard, from the keyboard model the input service reads at launch.
     const bool iso;
-    std::set<int> swallowedKeys;
     Voice voice;
     double lastFaceAt = 0;
     bool toldNoFace = false;
@@ -225,26 +217,6 @@ public:
     // Makes the camera engine on first use; the default camera when empty (a test seam).
     std::function<std::unique_ptr<GazeEngine>()> makeGaze;
 
-    // Keyboard and mouse capture (AppInput.cpp): what this computer's input does while focus
-    // is on a PC, the hotkeys, and switching computer at the outer edges.
-    // Every event the program posts carries this mark ("PVMR") and passes untouched.
-    static constexpr std::int64_t injectedMark = 0x50564D52;
-    // Starts watching input once the system allows it; without leave, asks again every 2 s.
-    void watchInput(bool prompt);
-    // Decides one event of this computer's keyboard or mouse: true lets it pass.
-    bool localInput(const InputEvent& e);
-    bool key(int code, bool down);
-    bool capsLock();
-    bool mouse(const InputEvent& e);
-    void edgeSwitch(const Screen& from, bool right);
-    // Takes or drops the grabs that keep input from this computer's programs while focus is
-    // on a PC, and lets a PC go of what it no longer gets the release of.
-    void updateGrabs();
-    WheelAccumulator wheel;
-    bool accessMissing = false; // the menu offers to allow input control
-    // Per PC: the PC codes of keys and the buttons it was sent down and not yet up.
-    std::map<std::string, std::set<int>> sentKeys, sentButtons;
-
     // The settings window (SettingsHost.h): its model, its window and the actions it asks for.
     SettingsHost& settings() { return *settings_; }
     const SettingsHost& settings() const { return *settings_; }
@@ -294,17 +266,9 @@ private:
     // Work the camera hands to the main thread holds this weakly, so a frame that arrives
     // after the application object is gone is dropped.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-    // Input capture (AppInput.cpp).
-    std::unique_ptr<QTimer> accessPoll_;
-    bool watching_ = false;
-    std::optional<std::string> pcOf(const std::string& id) const;
-    std::optional<std::string> keysTarget() const;
-    std::optional<std::string> mouseTarget() const;
-    void sendTo(const std::string& pc, const std::string& line);
-    void releaseSent();
-    void grabChanged();
-    void hotkeysChanged();
-    std::set<int> hotkeysTold; // taken hotkeys the user was told of
+    // Made in the constructor after the parts it reads (AppInput.cpp).
+    std::unique_ptr<InputCapture> input_;
+    std::unique_ptr<InputCapture> makeInput();
     // What the desk keeper asks of the other parts, and the desk model's links to them.
     DeskKeeper::Hooks deskHooks();
     void wireDesk();

@@ -27,7 +27,7 @@ std::unique_ptr<CalibrationRuns> App::makeRuns() {
     hooks.toldNoFace = [this] { return toldNoFace; };
     hooks.noFaceTold = [this] { toldNoFace = true; };
     hooks.headPos = [this] { return headPos; };
-    hooks.inputWatched = [this] { return watching_; };
+    hooks.inputWatched = [this] { return input_->watching(); };
     return std::make_unique<CalibrationRuns>(*desk_, *link_, prefs, voice, overlays, platform_,
                                              std::move(hooks));
 }

@@ -27,7 +27,7 @@ void App::apply(const Router::Effects& effects) {
         }
     }
     remote_->updateCaps();
-    updateGrabs();
+    input_->updateGrabs();
     status_->refresh();
 }
 
@@ -36,7 +36,7 @@ void App::mouseMoved(const Router::Effect& e) {
     const std::optional<Screen> from = desk_->screen(e.from);
     if (to && to->computer && link_->connected().contains(*to->computer)) {
         // Only a watching input layer can hand the mouse's motion to the PC.
-        if (Pointer* p = pointer(); p && capturing) {
+        if (Pointer* p = pointer(); p && input_->capturing()) {
             p->setAttached(false);
         }
         if (prefs.mouseJump()) {

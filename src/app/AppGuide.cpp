@@ -14,7 +14,7 @@ std::unique_ptr<GuideHost> App::makeGuide() {
     hooks.cameraOn = [this] { return cameraOn; };
     hooks.cameraAvailable = [this] { return gaze_ && gaze_->available(); };
     hooks.angle = [this] { return angle; };
-    hooks.askAccess = [this] { askAccess(); };
+    hooks.askAccess = [this] { input_->askAccess(); };
     hooks.startCalibration = [this](bool precise) {
         runs_->startCalibration(std::nullopt, true, precise);
     };

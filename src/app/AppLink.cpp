@@ -41,7 +41,7 @@ void App::wireHub() {
             }
             std::optional<Screen> s = desk_->screen(router().mouse);
             if (s && s->computer == pc) {
-                edgeSwitch(*s, right);
+                input_->edgeSwitch(*s, right);
             }
         };
         h.onActivity = [this](const std::string& pc) { remote_->remoteActivity(pc); };
@@ -61,7 +61,7 @@ void App::wireHub() {
             desk_->checkSetup();
             link_->forgetSentJump(); // a PC that just logged in has no recipe yet
             link_->sendJump();
-            updateGrabs();
+            input_->updateGrabs();
             status_->refresh();
         };
         h.onDisplays = [this](const std::string& pc, const std::vector<DisplayInfo>& displays) {
@@ -82,7 +82,7 @@ void App::wireHub() {
                     apply(router().lost(s.id));
                 }
             }
-            updateGrabs();
+            input_->updateGrabs();
             status_->refresh();
         };
         handOver_->wire(h);

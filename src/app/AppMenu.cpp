@@ -18,7 +18,7 @@ MenuActions App::menuActions() {
         settings_->open();
     };
     a.reset = [this] { resetDefaults(); };
-    a.askAccess = [this] { askAccess(); };
+    a.askAccess = [this] { input_->askAccess(); };
     a.toggleLock = [this] { toggleLock(); };
     a.locked = [this] { return router().locked.has_value(); };
     a.toggleCamera = [this] { setCamera(!cameraSwitchedOn(), "you asked"); };
@@ -46,14 +46,6 @@ MenuActions App::menuActions() {
     a.gaze = [this] { return router().gaze; };
     a.jumpTo = [this](int number) { jumpTo(number); };
     return a;
-}
-
-void App::askAccess() {
-    watchInput(false);
-    if (accessMissing) {
-        guide_->model().setStep(2); // the keyboard page
-        guide_->open();
-    }
 }
 
 } // namespace helm

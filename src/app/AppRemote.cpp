@@ -17,10 +17,7 @@ std::unique_ptr<RemoteInput> App::makeRemote() {
     hooks.screen = [this](const std::string& id) { return desk_->screen(id); };
     hooks.screenLabel = [this](const std::string& id) { return status_->name(id); };
     hooks.pointer = [this] { return pointer(); };
-    hooks.forgetSent = [this] {
-        sentKeys.clear();
-        sentButtons.clear();
-    };
+    hooks.forgetSent = [this] { input_->forgetSent(); };
     hooks.followEyes = [this] { return followEyes; };
     return std::make_unique<RemoteInput>(platform_, prefs, *link_, simOnly_, iso, std::move(hooks));
 }

@@ -29,7 +29,7 @@ std::unique_ptr<StatusView> App::makeStatus() {
     hooks.looking = [this] { return picker.current; };
     hooks.angle = [this] { return angle; };
     hooks.fps = [this] { return gaze_ ? static_cast<int>(gaze_->processed.load()) : 0; };
-    hooks.accessMissing = [this] { return accessMissing; };
+    hooks.accessMissing = [this] { return input_->accessMissing(); };
     hooks.refreshShownSettings = [this] { settings_->refreshShown(); };
     hooks.menuActions = [this] { return menuActions(); };
     return std::make_unique<StatusView>(platform_, prefs, *link_, simOnly_, std::move(hooks));

@@ -110,14 +110,14 @@ std::optional<std::string> inputCommand(const std::vector<std::string>& w, App& 
         if (!code) {
             return "?";
         }
-        app.key(*code, w[2] == "1");
+        app.input().key(*code, w[2] == "1");
     } else if (cmd == "click") {
         if (w.size() < 2) {
             return "?";
         }
         InputEvent e;
         e.type = w[1] == "1" ? InputEvent::Type::leftDown : InputEvent::Type::leftUp;
-        app.mouse(e);
+        app.input().mouse(e);
     } else if (cmd == "move") {
         std::optional<int> dx = w.size() >= 3 ? integer(w[1]) : std::nullopt;
         std::optional<int> dy = w.size() >= 3 ? integer(w[2]) : std::nullopt;
@@ -128,7 +128,7 @@ std::optional<std::string> inputCommand(const std::vector<std::string>& w, App& 
         e.type = InputEvent::Type::moved;
         e.dx = *dx;
         e.dy = *dy;
-        app.mouse(e);
+        app.input().mouse(e);
     } else if (cmd == "lock") {
         app.toggleLock();
     } else if (cmd == "edge") {
@@ -136,7 +136,7 @@ std::optional<std::string> inputCommand(const std::vector<std::string>& w, App& 
             return "?";
         }
         if (std::optional<Screen> from = app.deskKeeper().screen(app.router().mouse)) {
-            app.edgeSwitch(*from, w[1] == "R");
+            app.input().edgeSwitch(*from, w[1] == "R");
         }
     } else {
         return std::nullopt;

@@ -114,7 +114,7 @@ struct AppCameraTest : ::testing::Test, test::AppFixture {
              {key(Type::flagsChanged, 59, InputEvent::control), key(Type::flagsChanged, 58, both),
               key(Type::keyDown, 35, both), key(Type::keyUp, 35, both),
               key(Type::flagsChanged, 58, InputEvent::control), key(Type::flagsChanged, 59)})
-            app.localInput(e);
+            app.input().localInput(e);
     }
     bool dimmed(App& app) const {
         for (const auto& [display, t] : app.overlays.targets())
@@ -134,7 +134,7 @@ TEST_F(AppCameraTest, ABusyCameraIsTriedLessOftenAndTheHealthLineSaysWhy) {
     InputEvent move;
     move.dx = 1;
     for (int i = 0; i < 1000; ++i) {
-        app->localInput(move);
+        app->input().localInput(move);
         const int before = scheduled;
         if (advance(0.1) > 0) { // 100 s in all; a try's answer sets the next
             ASSERT_TRUE(settle([&] { return scheduled > before; }));
@@ -275,7 +275,7 @@ TEST_F(AppCameraTest, TheUsersOffHoldsAndOnlyTheAbsenceOffWakes) {
         InputEvent move;
         move.dx = 3;
         for (int i = 0; i < 5; ++i)
-            app.localInput(move);
+            app.input().localInput(move);
     };
     const Case cases[] = {
         {"hotkey off, then its key-up and pointer moves", hotkey, moves, false, nullptr},
@@ -283,7 +283,7 @@ TEST_F(AppCameraTest, TheUsersOffHoldsAndOnlyTheAbsenceOffWakes) {
          [](AppCameraTest&, App& app) { app.setCamera(false, "you asked"); }, moves, false,
          nullptr},
         {"nobody there, then a key", away,
-         [](AppCameraTest& t, App& app) { app.localInput(t.key(Type::keyDown, 0)); }, true,
+         [](AppCameraTest& t, App& app) { app.input().localInput(t.key(Type::keyDown, 0)); }, true,
          "camera on (you're back)"},
         {"nobody there, then the hotkey", away, hotkey, true, "camera on (you asked)"},
         {"hotkey off, then Calibrate", hotkey,
@@ -405,7 +405,7 @@ TEST_F(AppCameraTest, EscapeEndsARunFromAnyWindowWhileItsTargetsShow) {
         EXPECT_FALSE(app->runs().calibrator() || app->runs().checking());
         EXPECT_FALSE(dimmed(*app));
         EXPECT_FALSE(input->escapeGrabbed) << "Escape is the focused window's again";
-        EXPECT_TRUE(app->swallowedKeys.empty());
+        EXPECT_TRUE(app->input().swallowedKeys().empty());
         EXPECT_TRUE(
             wasLogged(check ? "accuracy check stopped: Escape" : "calibration stopped: Escape"));
         EXPECT_FALSE(app->guide().model().runProblem())

@@ -44,7 +44,7 @@ struct AppFocusTest : ::testing::Test, test::AppFixture {
                      screen("pc2/y", 4, 1, "pc2")};
         app->deskKeeper().setLayout(l);
         app->link().connectedForTest() = {"pc1"};
-        app->capturing = true;
+        app->input().capturingForTest() = true;
         app->link().postLine = [this](const std::string& line, const std::string& pc) {
             posted.push_back(pc + ": " + line);
         };
@@ -89,7 +89,7 @@ TEST_F(AppFocusTest, MouseEffectsOnThePointer) {
     for (const Case& c : cases) {
         auto app = desk();
         app->prefs.setMouseJump(c.jump);
-        app->capturing = c.capturing;
+        app->input().capturingForTest() = c.capturing;
         if (c.remembered) {
             app->lastCursor["mac/b"] = *c.remembered;
         }

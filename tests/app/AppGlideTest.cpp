@@ -101,7 +101,7 @@ TEST_F(AppGlideTest, TheUsersHandStopsItAndOwnMovesDoNot) {
         InputEvent e;
         e.type = c.type;
         e.marked = c.marked;
-        app->localInput(e);
+        app->input().localInput(e);
         EXPECT_EQ(!c.stops, app->glideTimer.running()) << int(c.type) << c.marked;
         const std::size_t before = moves().size();
         now = 10.2;

@@ -55,7 +55,7 @@ struct AppInputHubTest : ::testing::Test, test::AppFixture {
         ASSERT_TRUE(agent->connect(hub.listeningPort()));
         ASSERT_TRUE(agent->login(paired->secret));
         ASSERT_EQ("D", agent->readSealed());
-        app->watchInput(false);
+        app->input().watchInput(false);
         app->link().connectedForTest() = {"pc1"};
         app->lookAt("pc1/2-2-2", 0, true);
     }
@@ -88,16 +88,16 @@ TEST_F(AppInputHubTest, InputReachesThePCAsLines) {
         e.type = type;
         e.code = code;
         e.flags = flags;
-        EXPECT_FALSE(app->localInput(e));
+        EXPECT_FALSE(app->input().localInput(e));
     }
     e = InputEvent();
     e.dx = 3;
     e.dy = -2;
-    EXPECT_FALSE(app->localInput(e));
+    EXPECT_FALSE(app->input().localInput(e));
     e = InputEvent();
     e.type = Type::scrollWheel;
     e.scrollY = 48;
-    EXPECT_FALSE(app->localInput(e));
+    EXPECT_FALSE(app->input().localInput(e));
     EXPECT_EQ((std::vector<std::string>{"k 30 1", "k 30 0", "b 2 1", "m 3 -2", "w 120 0"}),
               lines(5));
 }
@@ -107,14 +107,14 @@ TEST_F(AppInputHubTest, UnstickWhileShiftIsHeldSendsTheReleaseAndDropsTheGrab) {
     shift.type = Type::flagsChanged;
     shift.code = 56;
     shift.flags = InputEvent::shift | 0x02;
-    EXPECT_FALSE(app->localInput(shift));
+    EXPECT_FALSE(app->input().localInput(shift));
     app->unstick();
     EXPECT_EQ((std::vector<std::string>{"k 42 1", "r"}), lines(2));
     EXPECT_FALSE(input->keyboardGrabbed());
     EXPECT_FALSE(input->pointerGrabbed());
     // Shift's release now belongs to this computer.
     shift.flags = 0;
-    EXPECT_TRUE(app->localInput(shift));
+    EXPECT_TRUE(app->input().localInput(shift));
 }
 
 } // namespace

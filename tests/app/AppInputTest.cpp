@@ -66,7 +66,7 @@ struct AppInputTest : ::testing::Test, test::AppFixture {
         app->link().postLine = [this](const std::string& line, const std::string& pc) {
             sent.push_back(pc + ": " + line);
         };
-        app->watchInput(false);
+        app->input().watchInput(false);
     }
     void onPC() {
         app->link().connectedForTest().insert("pc1");
@@ -144,7 +144,7 @@ TEST_F(AppInputTest, KeysAndHotkeysWithFocusOnAConnectedPC) {
         onPC();
         double before = app->router().lastKey;
         for (const Step& s : c.steps) {
-            EXPECT_EQ(s.pass, app->localInput(s.e)) << c.name;
+            EXPECT_EQ(s.pass, app->input().localInput(s.e)) << c.name;
         }
         EXPECT_EQ(c.sent, sent) << c.name;
         EXPECT_EQ(c.held, app->router().heldKeys) << c.name;
@@ -156,10 +156,10 @@ TEST_F(AppInputTest, KeysAndHotkeysWithFocusOnAConnectedPC) {
 
 TEST_F(AppInputTest, HotkeysActAndAreSwallowedWhereverFocusIs) {
     onPC();
-    EXPECT_FALSE(app->localInput(ev(Type::keyDown, 37, ctlOpt)));
+    EXPECT_FALSE(app->input().localInput(ev(Type::keyDown, 37, ctlOpt)));
     EXPECT_EQ("pc1/3-3-3", app->router().locked);
     // Shift on top does not hide the digit: screen 2, and the jump ends the lock.
-    EXPECT_FALSE(app->localInput(ev(Type::keyDown, 19, ctlOpt | InputEvent::shift)));
+    EXPECT_FALSE(app->input().localInput(ev(Type::keyDown, 19, ctlOpt | InputEvent::shift)));
     EXPECT_EQ("mac/2-2-2", app->router().keys);
     EXPECT_FALSE(app->router().locked);
     // Keys leaving the PC hand the clipboard over: it lets go of what it holds first.
@@ -199,7 +199,7 @@ TEST_F(AppInputTest, PointerAndWheelAmountsCarryTheirFractions) {
         app->prefs.setPcPointer(c.factor);
         onPC();
         for (const InputEvent& e : c.events) {
-            EXPECT_FALSE(app->localInput(e)) << c.name;
+            EXPECT_FALSE(app->input().localInput(e)) << c.name;
         }
         EXPECT_EQ(c.sent, sent) << c.name;
     }
@@ -208,51 +208,51 @@ TEST_F(AppInputTest, PointerAndWheelAmountsCarryTheirFractions) {
 TEST_F(AppInputTest, NothingIsForwardedWhileTheGrabIsRefused) {
     input->grantKeyboard = false;
     onPC();
-    EXPECT_TRUE(app->localInput(ev(Type::keyDown, 0)));
-    EXPECT_FALSE(app->localInput(moved(5))); // the pointer grab was granted
+    EXPECT_TRUE(app->input().localInput(ev(Type::keyDown, 0)));
+    EXPECT_FALSE(app->input().localInput(moved(5))); // the pointer grab was granted
     EXPECT_EQ(std::vector<std::string>{"pc1: m 5 0"}, sent);
 }
 
 TEST_F(AppInputTest, WhatThePCHoldsIsReleasedWhenCaptureEnds) {
     onPC();
-    app->localInput(ev(Type::flagsChanged, 56, InputEvent::shift | 0x02));
-    app->localInput(ev(Type::leftDown));
+    app->input().localInput(ev(Type::flagsChanged, 56, InputEvent::shift | 0x02));
+    app->input().localInput(ev(Type::leftDown));
     sent.clear();
     // Another program took the grabs (a screen locker): the PC lets go of Shift and the button.
     input->grantKeyboard = input->grantPointer = false;
     input->wantGrabs(true, true);
     EXPECT_EQ((std::vector<std::string>{"pc1: k 42 0", "pc1: b 0 0"}), sent);
-    EXPECT_TRUE(app->localInput(ev(Type::flagsChanged, 56, 0)));
+    EXPECT_TRUE(app->input().localInput(ev(Type::flagsChanged, 56, 0)));
     EXPECT_EQ(2u, sent.size());
 }
 
 TEST_F(AppInputTest, EdgeSwitchesOncePerPushAndNeverOnADrag) {
     app->link().connectedForTest().insert("pc1");
     app->lookAt("mac/2-2-2", 0, true);
-    app->lastEdge = -1;
-    EXPECT_TRUE(app->localInput(moved(3, Type::leftDragged, 1999)));
+    app->input().lastEdgeForTest() = -1;
+    EXPECT_TRUE(app->input().localInput(moved(3, Type::leftDragged, 1999)));
     EXPECT_EQ("mac/2-2-2", app->router().mouse);
-    EXPECT_TRUE(app->localInput(moved(3, Type::moved, 1999)));
+    EXPECT_TRUE(app->input().localInput(moved(3, Type::moved, 1999)));
     EXPECT_EQ("pc1/3-3-3", app->router().mouse);
-    const double first = app->lastEdge;
+    const double first = app->input().lastEdgeForTest();
     app->lookAt("mac/2-2-2", 0, true);
-    app->localInput(moved(3, Type::moved, 1999)); // the same push, within 0.4 s
+    app->input().localInput(moved(3, Type::moved, 1999)); // the same push, within 0.4 s
     EXPECT_EQ("mac/2-2-2", app->router().mouse);
-    EXPECT_EQ(first, app->lastEdge);
+    EXPECT_EQ(first, app->input().lastEdgeForTest());
     std::this_thread::sleep_for(std::chrono::milliseconds(450));
-    app->localInput(moved(3, Type::moved, 1999));
+    app->input().localInput(moved(3, Type::moved, 1999));
     EXPECT_EQ("pc1/3-3-3", app->router().mouse);
     // Nothing to the left of the left screen but this computer: nothing happens.
     app->lookAt("mac/1-1-1", 0, true);
-    app->lastEdge = -1;
-    app->localInput(moved(-3, Type::moved, 0));
-    EXPECT_EQ(-1, app->lastEdge);
+    app->input().lastEdgeForTest() = -1;
+    app->input().localInput(moved(-3, Type::moved, 0));
+    EXPECT_EQ(-1, app->input().lastEdgeForTest());
 }
 
 TEST_F(AppInputTest, TheSourceIsHandedBackBeforeTheEventIsHandled) {
     app->remote().sourceForTest() = "pc1";
     onPC();
-    EXPECT_FALSE(app->localInput(ev(Type::keyDown, 0)));
+    EXPECT_FALSE(app->input().localInput(ev(Type::keyDown, 0)));
     EXPECT_FALSE(app->remote().source());
 }
 
@@ -260,10 +260,10 @@ TEST_F(AppInputTest, AskingForInputControlOpensTheKeyboardPageOnlyWhileTheServer
     for (bool trusted : {true, false}) {
         input->isTrusted = trusted;
         app->guide().model().setStep(0);
-        app->askAccess();
+        app->input().askAccess();
         EXPECT_EQ(app->guide().window() && app->guide().window()->isVisible(), !trusted) << trusted;
         EXPECT_EQ(app->guide().model().step(), trusted ? 0 : 2);
-        EXPECT_EQ(app->accessMissing, !trusted);
+        EXPECT_EQ(app->input().accessMissing(), !trusted);
     }
 }
 

@@ -351,7 +351,7 @@ TEST_F(X11PanelsTest, AGlidesOwnMovesDoNotStopItAndItEndsOnItsPoint) {
     p.input = X11Input::open("", [](const std::string&) {});
     ASSERT_TRUE(p.input);
     App app(CommandLine({"helmvantor", "--no-camera"}), defaults, std::move(p));
-    app.watchInput(false);
+    app.input().watchInput(false);
     XWarpPointer(dpy, 0, DefaultRootWindow(dpy), 0, 0, 0, 0, 100, 100);
     XSync(dpy, False);
     until([] { return false; }, 100); // the warp's own motion is the user's: let it pass first

@@ -98,7 +98,7 @@ struct AppX11Test : ::testing::Test, test::AppFixture {
         app->link().postLine = [this](const std::string& line, const std::string&) {
             sent.push_back(line);
         };
-        app->watchInput(false);
+        app->input().watchInput(false);
         if (onPC) {
             app->lookAt("pc1/x", 0, true);
             typed([&](const auto&) { return input->keyboardGrabbed(); });
@@ -140,7 +140,7 @@ TEST_F(AppX11Test, AHotkeyFromAnotherProgramsXTestLocksAndOursPassesAsKeys) {
     ASSERT_TRUE(dpy);
     focusWindow();
     auto app = desk();
-    app->watchInput(false);
+    app->input().watchInput(false);
     const KeySym syms[] = {XK_Super_L, XK_Alt_L, XK_l};
     const int scans[] = {0xE05B, 0x38, 0x26}; // the PC's left Windows key, left Alt and L
     for (bool ours : {false, true}) {
