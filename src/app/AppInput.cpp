@@ -121,9 +121,9 @@ bool App::localInput(const InputEvent& e) {
     // the camera is away turns it on rather than on and off again.
     const std::optional<Hotkey> hotkey = hotkeyOf(e, watching_ ? platform_.input.get() : nullptr);
     const bool cameraKey = hotkey && hotkey->action == Hotkey::Action::camera;
-    if (cameraAway && !commandLine_.noCamera() && followEyes && e.type != Type::flagsChanged &&
-        !cameraKey) {
-        setCamera(true, "you're back");
+    if (camera_->away() && !commandLine_.noCamera() && gazeFollow_->followEyes() &&
+        e.type != Type::flagsChanged && !cameraKey) {
+        camera_->set(true, "you're back");
     }
     switch (e.type) {
     case Type::keyUp:
@@ -152,7 +152,7 @@ bool App::localInput(const InputEvent& e) {
                 toggleLock();
                 break;
             case Hotkey::Action::camera:
-                setCamera(!cameraSwitchedOn(), "you asked");
+                camera_->set(!camera_->switchedOn(), "you asked");
                 break;
             }
             return false;

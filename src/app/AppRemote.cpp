@@ -21,7 +21,7 @@ std::unique_ptr<RemoteInput> App::makeRemote() {
         sentKeys.clear();
         sentButtons.clear();
     };
-    hooks.followEyes = [this] { return followEyes; };
+    hooks.followEyes = [this] { return gazeFollow_->followEyes(); };
     return std::make_unique<RemoteInput>(platform_, prefs, *link_, simOnly_, iso, std::move(hooks));
 }
 
