@@ -34,6 +34,8 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     input_ = makeInput();
     runs_ = makeRuns();
     record_ = makeRecording();
+    camera_ = makeCamera();
+    gazeFollow_ = makeGazeFollow();
     guide_ = makeGuide();
     settings_ = makeSettings();
     overlays.simulation = simOnly_;
@@ -97,9 +99,9 @@ DeskKeeper::Hooks App::deskHooks() {
             platform_.statusItem->prepare(titles);
         }
     };
-    h.pickedScreen = [this] { return picker.current; };
+    h.pickedScreen = [this] { return gazeFollow_->picker().current; };
     h.restartPicker = [this](std::optional<std::string> keep) {
-        picker = GazePicker(std::move(keep));
+        gazeFollow_->restartPicker(std::move(keep));
     };
     h.stopCalibration = [this] { runs_->stopCalibrationForSetupChange(); };
     h.calibrateNewSetup = [this] { guide_->calibrate(false); };
@@ -171,7 +173,7 @@ void App::launch() {
     } else {
         // Nothing asks for permission on Linux: a camera that is missing or cannot be opened
         // is explained in the log and the health line, and tried again.
-        setCamera(true, "launch");
+        camera_->set(true, "launch");
     }
 
     if (simOnly_) {
@@ -222,7 +224,7 @@ void App::terminate() {
 void App::tick() {
     link_->flushLog();
     apply(router().tick(mediaNow()));
-    checkCameraFrames();
+    camera_->checkFrames();
     runs_->checkRunFrames();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "app/CalibrationRuns.h"
-#include "app/CameraRetry.h"
+#include "app/CameraSwitch.h"
 #include "app/ClipboardHandOver.h"
 #include "app/CommandLine.h"
 #include "app/DeskKeeper.h"
+#include "app/GazeFollow.h"
 #include "app/Glide.h"
 #include "app/GuideHost.h"
 #include "app/InputCapture.h"
@@ -20,9 +21,6 @@
 #include "desk/Prefs.h"
 #include "desk/Setups.h"
 #include "desk/V3.h"
-#include "gaze/Face.h"
-#include "gaze/GazePicker.h"
-#include "gaze/feed/FeedModel.h"
 #include "guide/CameraState.h"
 #include "guide/Voice.h"
 #include "input/InputEvent.h"
@@ -30,7 +28,6 @@
 #include "input/WheelAccumulator.h"
 #include "overlays/Jumps.h"
 #include "overlays/panels/LocalOverlays.h"
-#include "platform/CameraTrouble.h"
 #include "platform/Platform.h"
 
 #include <QMetaType>
@@ -50,7 +47,6 @@ class QTimer;
 
 namespace helm {
 
-class GazeEngine;
 struct MenuActions;
 class TestPort;
 
@@ -121,56 +117,26 @@ public:
     // The test port, once opened.
     const TestPort* testPort() const { return testPort_.get(); }
 
-    // Per-frame gaze handling (AppGaze.cpp). faceSeen and then saw are called once for every
-    // frame the camera reads.
-    void saw(const std::optional<Angle>& head, const std::optional<Angle>& eye);
-    void faceSeen(const std::optional<Face>& face);
+    // Following the eyes frame by frame (GazeFollow.h): the picker, the pause, the head angle
+    // and position, the face, its hint and the previews' feed.
+    GazeFollow& gazeFollow() { return *gazeFollow_; }
+    const GazeFollow& gazeFollow() const { return *gazeFollow_; }
     // Asks for keyboard and mouse focus on a screen; manual when the user chose it.
     void lookAt(const std::string& id, double at, bool manual);
-    void setCamera(bool on, const std::string& why);
-    void togglePause();
-    // The camera's switch (AppCamera.cpp). cameraOn: it runs. cameraWanted: it is switched on,
-    // running or waiting for a camera that is missing or failed; the user's toggles flip it and
-    // only the user, a run or a recording sets it. cameraAway: it went off because nobody was
-    // there, and the next key or pointer use brings it back.
-    bool cameraWanted = false;
-    bool cameraAway = false;
-    // While it is wanted and does not run: why, in the health line's words.
-    std::optional<std::string> cameraTrouble;
-    static std::string cameraSentence(CameraTrouble trouble);
-    // The switch as the user's toggles show it: on, or waiting to come on.
-    bool cameraSwitchedOn() const { return cameraOn || cameraWanted; }
-    CameraRetry cameraRetry;
-    // The test port's look: treats id as the picker's choice.
-    void pretend(const std::string& id);
-    // The camera and its reading, created on first use.
-    GazeEngine& gaze();
+    // The camera's switch and its engine (CameraSwitch.h).
+    CameraSwitch& camera() { return *camera_; }
+    const CameraSwitch& camera() const { return *camera_; }
 
     // Stored state, named as the rest of the program reads it.
     Defaults& d;
     Prefs prefs;
-    GazePicker picker;
-    bool followEyes = true;
-    bool cameraOn = false;
-    std::optional<Angle> angle;
-    double brightness = 0.5;
     // An ISO keyboard, from the keyboard model the input service reads at launch.
     const bool iso;
     Voice voice;
-    double lastFaceAt = 0;
-    bool toldNoFace = false;
-    std::optional<V3> headPos;
     // The PCs' own input (RemoteInput.h): which PC drives the desk, its captures, what it
     // holds here.
     RemoteInput& remote() { return *remote_; }
     const RemoteInput& remote() const { return *remote_; }
-    struct Hint {
-        std::string text;
-        double at = 0;
-    };
-    std::optional<Hint> hintSince;
-    std::optional<Face> face;
-    FeedModel feed;
     // The set-up guide (GuideHost.h): its model, its window and the places that open it.
     GuideHost& guide() { return *guide_; }
     const GuideHost& guide() const { return *guide_; }
@@ -201,9 +167,6 @@ public:
     CalibrationRuns& runs() { return *runs_; }
     const CalibrationRuns& runs() const { return *runs_; }
     LocalOverlays overlays;
-    // Outside a run, a camera that is open and sends no frame for frameWait counts as stopped
-    // and is tried again as a failing one is; on every tick of the main timer.
-    void checkCameraFrames();
     // Test seam: the clock of frames, runs and checks (the media clock when empty).
     std::function<double()> gazeClock;
     double gazeNow() const;
@@ -214,8 +177,6 @@ public:
     const SessionRecorder& recording() const { return *record_; }
     // Test seam: the timer behind after (a precise QTimer when empty).
     std::function<void(double, std::function<void()>)> later;
-    // Makes the camera engine on first use; the default camera when empty (a test seam).
-    std::function<std::unique_ptr<GazeEngine>()> makeGaze;
 
     // The settings window (SettingsHost.h): its model, its window and the actions it asks for.
     SettingsHost& settings() { return *settings_; }
@@ -256,15 +217,20 @@ private:
     // (AppCalibrate.cpp).
     std::unique_ptr<CalibrationRuns> runs_;
     std::unique_ptr<CalibrationRuns> makeRuns();
-    std::unique_ptr<GazeEngine> gaze_;
+    // Made in the constructor (AppGaze.cpp, AppCamera.cpp): the feed outlives the engine that
+    // fills it and the guide and the settings that show it.
+    std::unique_ptr<GazeFollow> gazeFollow_;
+    std::unique_ptr<GazeFollow> makeGazeFollow();
+    std::unique_ptr<CameraSwitch> camera_;
+    std::unique_ptr<CameraSwitch> makeCamera();
     // Made in the constructor (AppGuide.cpp, AppSettings.cpp); their windows go before the
     // desk model they show.
     std::unique_ptr<GuideHost> guide_;
     std::unique_ptr<GuideHost> makeGuide();
     std::unique_ptr<SettingsHost> settings_;
     std::unique_ptr<SettingsHost> makeSettings();
-    // Work the camera hands to the main thread holds this weakly, so a frame that arrives
-    // after the application object is gone is dropped.
+    // Work handed to the main thread holds this weakly, so a report that arrives after the
+    // application object is gone is dropped.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     // Made in the constructor after the parts it reads (AppInput.cpp).
     std::unique_ptr<InputCapture> input_;
@@ -275,41 +241,8 @@ private:
     void tick();
     // Hands the hub's news to the parts it concerns (AppLink.cpp).
     void wireHub();
+    // Hands the camera engine's faces, angles and frames to the parts they concern (AppGaze.cpp).
     void wireGaze();
-    void nobodyThere();
-    void cameraFailed(CameraTrouble trouble, const std::string& why);
-    void cameraOpened();
-    void camerasChanged();
-    // Another program let go of the camera: a busy one is tried at once. ours: a reader left
-    // behind in a stuck call did, which a driver that streams to one reader refused meanwhile.
-    void cameraLetGo(bool ours = false);
-    void retryCamera();
-    void scheduleCameraRetry(CameraTrouble trouble);
-    // Asks the engine for the camera. A start that has neither opened nor failed after
-    // frameWait (its driver does not answer) counts as a failure; cameraAsked_ is when it was
-    // asked for, until then.
-    void startCamera();
-    std::optional<double> cameraAsked_;
-    // Since the camera last opened: the frames it had sent when they were last counted, and
-    // when that count last grew (or it opened). None while it is not open.
-    struct FrameCount {
-        long frames = 0;
-        double at = 0;
-    };
-    std::optional<FrameCount> cameraFrames_;
-    // The camera is wanted and cannot run: the reason kept, and logged when it changes.
-    void troubled(CameraTrouble trouble, const std::string& why);
-    // Numbers the tries, so a retry timer of an earlier one does nothing.
-    int cameraTry_ = 0;
-    // The reason logged when a retry brings the camera on.
-    std::string cameraRetryWhy_;
-    // Whether a run may start now. Without a camera it is refused; a camera that failed
-    // before is tried at once and `again` runs once it opens. what: "Calibration" or "The
-    // accuracy check"; why: the reason for turning the camera on.
-    bool cameraForRun(std::function<void()> again, const std::string& what, const std::string& why);
-    void refuseRun(const std::string& what, const std::string& sentence);
-    std::function<void()> afterCameraOpens_;
-    std::string waitingRun_;
     static std::optional<Jumps::File> loadJumps();
     // Runs fn once, secs seconds from now, on the main thread.
     void after(double secs, std::function<void()> fn);

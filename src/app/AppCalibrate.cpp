@@ -19,14 +19,14 @@ std::unique_ptr<CalibrationRuns> App::makeRuns() {
     };
     hooks.mayStart = [this](std::function<void()> again, const std::string& what,
                             const std::string& why) {
-        return cameraForRun(std::move(again), what, why);
+        return camera_->forRun(std::move(again), what, why);
     };
-    hooks.forgetWaitingRun = [this] { afterCameraOpens_ = {}; };
-    hooks.restartPicker = [this] { picker = GazePicker(); };
-    hooks.lastFaceAt = [this] { return lastFaceAt; };
-    hooks.toldNoFace = [this] { return toldNoFace; };
-    hooks.noFaceTold = [this] { toldNoFace = true; };
-    hooks.headPos = [this] { return headPos; };
+    hooks.forgetWaitingRun = [this] { camera_->dropWaitingRun(); };
+    hooks.restartPicker = [this] { gazeFollow_->restartPicker(); };
+    hooks.lastFaceAt = [this] { return gazeFollow_->lastFaceAt(); };
+    hooks.toldNoFace = [this] { return gazeFollow_->toldNoFace(); };
+    hooks.noFaceTold = [this] { gazeFollow_->markNoFaceTold(); };
+    hooks.headPos = [this] { return gazeFollow_->headPos(); };
     hooks.inputWatched = [this] { return input_->watching(); };
     return std::make_unique<CalibrationRuns>(*desk_, *link_, prefs, voice, overlays, platform_,
                                              std::move(hooks));

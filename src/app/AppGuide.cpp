@@ -9,11 +9,14 @@ namespace helm {
 
 std::unique_ptr<GuideHost> App::makeGuide() {
     GuideHost::Hooks hooks;
-    hooks.feed = [this]() -> FeedModel& { return feed; };
-    hooks.setCamera = [this](bool on, const std::string& why) { setCamera(on, why); };
-    hooks.cameraOn = [this] { return cameraOn; };
-    hooks.cameraAvailable = [this] { return gaze_ && gaze_->available(); };
-    hooks.angle = [this] { return angle; };
+    hooks.feed = [this]() -> FeedModel& { return gazeFollow_->feed(); };
+    hooks.setCamera = [this](bool on, const std::string& why) { camera_->set(on, why); };
+    hooks.cameraOn = [this] { return camera_->on(); };
+    hooks.cameraAvailable = [this] {
+        const GazeEngine* gaze = camera_->madeGaze();
+        return gaze && gaze->available();
+    };
+    hooks.angle = [this] { return gazeFollow_->angle(); };
     hooks.askAccess = [this] { input_->askAccess(); };
     hooks.startCalibration = [this](bool precise) {
         runs_->startCalibration(std::nullopt, true, precise);

@@ -18,10 +18,10 @@ std::unique_ptr<InputCapture> App::makeInput() {
             remote_->localInputUsed();
         }
     };
-    hooks.cameraAway = [this] { return cameraAway; };
-    hooks.followEyes = [this] { return followEyes; };
-    hooks.cameraSwitchedOn = [this] { return cameraSwitchedOn(); };
-    hooks.setCamera = [this](bool on, const std::string& why) { setCamera(on, why); };
+    hooks.cameraAway = [this] { return camera_->away(); };
+    hooks.followEyes = [this] { return gazeFollow_->followEyes(); };
+    hooks.cameraSwitchedOn = [this] { return camera_->switchedOn(); };
+    hooks.setCamera = [this](bool on, const std::string& why) { camera_->set(on, why); };
     hooks.escapeHeld = [this] { return runs_->escapeHeld(); };
     hooks.stopRunByEscape = [this] { runs_->stopRunByEscape(); };
     hooks.jumpTo = [this](int number) { jumpTo(number); };

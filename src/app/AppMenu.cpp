@@ -10,7 +10,7 @@ namespace helm {
 MenuActions App::menuActions() {
     MenuActions a;
     a.refresh = [this] { status_->refresh(); };
-    a.pause = [this] { togglePause(); };
+    a.pause = [this] { gazeFollow_->togglePause(); };
     a.calibrate = [this] { guide_->calibrate(false); };
     a.settings = [this] { settings_->open(); };
     a.manageSetups = [this] {
@@ -21,8 +21,8 @@ MenuActions App::menuActions() {
     a.askAccess = [this] { input_->askAccess(); };
     a.toggleLock = [this] { toggleLock(); };
     a.locked = [this] { return router().locked.has_value(); };
-    a.toggleCamera = [this] { setCamera(!cameraSwitchedOn(), "you asked"); };
-    a.cameraOn = [this] { return cameraSwitchedOn(); };
+    a.toggleCamera = [this] { camera_->set(!camera_->switchedOn(), "you asked"); };
+    a.cameraOn = [this] { return camera_->switchedOn(); };
     a.unstick = [this] {
         unstick();
         status_->note("Keys and mouse released everywhere.");

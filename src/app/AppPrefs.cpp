@@ -9,7 +9,7 @@
 namespace helm {
 
 void App::applyPrefs() {
-    picker.settle = prefs.settle();
+    gazeFollow_->applyPrefs();
 
     link_->applyTailscaleOnly();
 
@@ -36,10 +36,10 @@ void App::applyPrefs() {
 
 void App::resetDefaults() {
     prefs.reset();
-    followEyes = true;
+    gazeFollow_->setFollowEyes(true);
     unstick();
-    if (!cameraOn && !commandLine_.noCamera()) {
-        setCamera(true, "reset");
+    if (!camera_->on() && !commandLine_.noCamera()) {
+        camera_->set(true, "reset");
     }
     status_->note("Settings are back to their defaults.");
     log("reset to defaults");

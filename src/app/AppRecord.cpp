@@ -12,9 +12,9 @@ std::unique_ptr<SessionRecorder> App::makeRecording() {
     hooks.note = [this](const std::string& text) { status_->note(text); };
     hooks.layout = [this]() -> const Layout& { return desk_->layout(); };
     hooks.hideTargets = [this] { runs_->hideTargets(); };
-    hooks.cameraAvailable = [this] { return gaze().available(); };
-    hooks.cameraOn = [this] { return cameraOn; };
-    hooks.setCamera = [this](bool on, const std::string& why) { setCamera(on, why); };
+    hooks.cameraAvailable = [this] { return camera_->gaze().available(); };
+    hooks.cameraOn = [this] { return camera_->on(); };
+    hooks.setCamera = [this](bool on, const std::string& why) { camera_->set(on, why); };
     return std::make_unique<SessionRecorder>(voice, overlays, *link_, simOnly_, std::move(hooks));
 }
 

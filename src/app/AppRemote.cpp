@@ -18,7 +18,7 @@ std::unique_ptr<RemoteInput> App::makeRemote() {
     hooks.screenLabel = [this](const std::string& id) { return status_->name(id); };
     hooks.pointer = [this] { return pointer(); };
     hooks.forgetSent = [this] { input_->forgetSent(); };
-    hooks.followEyes = [this] { return followEyes; };
+    hooks.followEyes = [this] { return gazeFollow_->followEyes(); };
     return std::make_unique<RemoteInput>(platform_, prefs, *link_, simOnly_, iso, std::move(hooks));
 }
 

@@ -9,13 +9,13 @@ namespace helm {
 std::unique_ptr<SettingsHost> App::makeSettings() {
     SettingsHost::Hooks hooks;
     hooks.note = [this](const std::string& text) { status_->note(text); };
-    hooks.feed = [this]() -> FeedModel& { return feed; };
-    hooks.cameraOn = [this] { return cameraOn; };
-    hooks.setCamera = [this](bool on, const std::string& why) { setCamera(on, why); };
-    hooks.cameraAvailable = [this] { return gaze().available(); };
-    hooks.angle = [this] { return angle; };
-    hooks.brightness = [this] { return brightness; };
-    hooks.picker = [this]() -> const GazePicker& { return picker; };
+    hooks.feed = [this]() -> FeedModel& { return gazeFollow_->feed(); };
+    hooks.cameraOn = [this] { return camera_->on(); };
+    hooks.setCamera = [this](bool on, const std::string& why) { camera_->set(on, why); };
+    hooks.cameraAvailable = [this] { return camera_->gaze().available(); };
+    hooks.angle = [this] { return gazeFollow_->angle(); };
+    hooks.brightness = [this] { return gazeFollow_->brightness(); };
+    hooks.picker = [this]() -> const GazePicker& { return gazeFollow_->picker(); };
     hooks.health = [this] { return status_->health(); };
     hooks.addPC = [this] { guide_->addPC(); };
     hooks.calibrate = [this](bool precise) { guide_->calibrate(precise); };

@@ -13,22 +13,26 @@ std::unique_ptr<StatusView> App::makeStatus() {
     hooks.router = [this]() -> const Router& { return router(); };
     hooks.layout = [this]() -> const Layout& { return desk_->layout(); };
     hooks.screen = [this](const std::string& id) { return desk_->screen(id); };
-    hooks.cameraOn = [this] { return cameraOn; };
-    hooks.cameraWanted = [this] { return cameraWanted; };
-    hooks.cameraTrouble = [this] { return cameraTrouble; };
-    hooks.lastFaceAt = [this] { return lastFaceAt; };
-    hooks.brightness = [this] { return brightness; };
+    hooks.cameraOn = [this] { return camera_->on(); };
+    hooks.cameraWanted = [this] { return camera_->wanted(); };
+    hooks.cameraTrouble = [this] { return camera_->trouble(); };
+    hooks.lastFaceAt = [this] { return gazeFollow_->lastFaceAt(); };
+    hooks.brightness = [this] { return gazeFollow_->brightness(); };
     hooks.hint = [this]() -> std::optional<StatusView::Hint> {
-        if (!hintSince) {
+        const std::optional<GazeFollow::Hint>& hint = gazeFollow_->hint();
+        if (!hint) {
             return std::nullopt;
         }
-        return StatusView::Hint{hintSince->text, hintSince->at};
+        return StatusView::Hint{hint->text, hint->at};
     };
-    hooks.feedSeen = [this](bool seen) { feed.setSeen(seen); };
-    hooks.followEyes = [this] { return followEyes; };
-    hooks.looking = [this] { return picker.current; };
-    hooks.angle = [this] { return angle; };
-    hooks.fps = [this] { return gaze_ ? static_cast<int>(gaze_->processed.load()) : 0; };
+    hooks.feedSeen = [this](bool seen) { gazeFollow_->feed().setSeen(seen); };
+    hooks.followEyes = [this] { return gazeFollow_->followEyes(); };
+    hooks.looking = [this] { return gazeFollow_->picker().current; };
+    hooks.angle = [this] { return gazeFollow_->angle(); };
+    hooks.fps = [this] {
+        const GazeEngine* gaze = camera_->madeGaze();
+        return gaze ? static_cast<int>(gaze->processed.load()) : 0;
+    };
     hooks.accessMissing = [this] { return input_->accessMissing(); };
     hooks.refreshShownSettings = [this] { settings_->refreshShown(); };
     hooks.menuActions = [this] { return menuActions(); };

@@ -48,9 +48,9 @@ std::string statusLine(App& app) {
         cal = format(" cal=%d/%zu", app.runs().calibrator()->index,
                      app.runs().calibrator()->steps.size());
     }
-    return "gaze=" + app.picker.current.value_or("-") + " keys=" + r.keys + " mouse=" + r.mouse +
-           " agents=" + agents + " locked=" + r.locked.value_or("-") + cal + " held=[" + held +
-           "] sinceKey=" + since;
+    return "gaze=" + app.gazeFollow().picker().current.value_or("-") + " keys=" + r.keys +
+           " mouse=" + r.mouse + " agents=" + agents + " locked=" + r.locked.value_or("-") + cal +
+           " held=[" + held + "] sinceKey=" + since;
 }
 
 std::string screensLine(const App& app) {
@@ -285,18 +285,18 @@ std::string TestPort::run(const std::string& line, App& app) {
         if (v.size() == 4) {
             eye = Angle{v[2], v[3]};
         }
-        app.saw(Angle{v[0], v[1]}, eye);
+        app.gazeFollow().saw(Angle{v[0], v[1]}, eye);
         return statusLine(app);
     }
     if (cmd == "noface") {
-        app.saw(std::nullopt, std::nullopt);
+        app.gazeFollow().saw(std::nullopt, std::nullopt);
         return statusLine(app);
     }
     if (cmd == "look") {
         if (w.size() < 2 || w[1].size() > maxId) {
             return "?";
         }
-        app.pretend(w[1]);
+        app.gazeFollow().pretend(w[1]);
         return statusLine(app);
     }
     if (std::optional<std::string> reply = inputCommand(w, app)) {

@@ -32,7 +32,7 @@ TEST_F(CalRunTest, WhichScreensAStartTakesAndWhatItLogs) {
         app->deskKeeper().setLayout(calDesk());
         if (c.pcOnline)
             app->link().connectedForTest().insert("pc1");
-        app->cameraOn = c.cameraOn;
+        app->camera().onForTest() = c.cameraOn;
         const auto before = logged().size();
         app->runs().startCalibration(c.only, c.warmUp, false);
         const auto lines = logged();
@@ -41,7 +41,7 @@ TEST_F(CalRunTest, WhichScreensAStartTakesAndWhatItLogs) {
         if (c.steps == 0) {
             EXPECT_FALSE(app->runs().calibrator());
             EXPECT_TRUE(fresh.empty()) << "no log line at all";
-            EXPECT_FALSE(app->cameraOn) << "camera untouched";
+            EXPECT_FALSE(app->camera().on()) << "camera untouched";
             EXPECT_FALSE(app->guide().model().calibrating());
             continue;
         }
@@ -90,8 +90,8 @@ TEST_F(CalRunTest, CameraStepPromptsOnTheLowestDisplayAndDarkensTheRest) {
     pcLines.clear();
     for (int k = 0; k < 3000 && app->runs().calibrator()->index < 3; ++k) {
         now += 1 / 15.0;
-        app->saw(aim(*app->runs().calibrator()->current(), app->deskKeeper().layout()),
-                 std::nullopt);
+        app->gazeFollow().saw(aim(*app->runs().calibrator()->current(), app->deskKeeper().layout()),
+                              std::nullopt);
     }
     EXPECT_TRUE(wasLogged("calibration step 3/15"));
     EXPECT_EQ(t.at(1).mode, LocalOverlays::Mode::at(CalCorner::tl));
@@ -104,11 +104,11 @@ TEST_F(CalRunTest, CameraStepPromptsOnTheLowestDisplayAndDarkensTheRest) {
 TEST_F(CalRunTest, AFinishedRunFitsTheDeskAndSaysSo) {
     auto app = makeCal();
     app->deskKeeper().setLayout(calDesk());
-    app->picker = GazePicker(std::string("mac/1-1-1"));
+    app->gazeFollow().restartPicker(std::string("mac/1-1-1"));
     app->runs().startCalibration(std::nullopt, true, false); // the PC is offline: its screen waits
     walk(*app);
     ASSERT_FALSE(app->runs().calibrator());
-    EXPECT_FALSE(app->picker.current) << "a fresh picker may choose at once";
+    EXPECT_FALSE(app->gazeFollow().picker().current) << "a fresh picker may choose at once";
     EXPECT_EQ(countLogged("calibration step "), 10);
     EXPECT_EQ(countLogged("calibration done: "), 1);
     std::string done;
@@ -217,19 +217,19 @@ TEST_F(CalRunTest, NoFaceHelpComesOncePerAbsenceAndRestartsOnlyItsOwnRun) {
     const std::string help = "say I can't see your face. Sit in front of this computer, then look "
                              "where the green dot is.";
     auto helps = [&] { return std::count(speech->events.begin(), speech->events.end(), help); };
-    app->saw(Angle{0, 0}, std::nullopt);
+    app->gazeFollow().saw(Angle{0, 0}, std::nullopt);
     now += 3.5;
     for (int k = 0; k < 5; ++k)
-        app->saw(std::nullopt, std::nullopt);
+        app->gazeFollow().saw(std::nullopt, std::nullopt);
     EXPECT_EQ(helps(), 1);
     now += 1;
     speech->finishAll();
     drain();
     EXPECT_EQ(app->runs().calibrator()->stepStart, now) << "the step starts over after the help";
 
-    app->saw(Angle{0, 0}, std::nullopt);
+    app->gazeFollow().saw(Angle{0, 0}, std::nullopt);
     now += 3.5;
-    app->saw(std::nullopt, std::nullopt);
+    app->gazeFollow().saw(std::nullopt, std::nullopt);
     EXPECT_EQ(helps(), 2) << "a new absence";
 
     // The help ends after its run was replaced: the new run's step goes on.

@@ -50,7 +50,7 @@ struct AppCameraTest : ::testing::Test, test::AppFixture {
             timers.emplace(now + secs, std::move(fn));
             ++scheduled;
         };
-        app->makeGaze = [this, camera] {
+        app->camera().makeGaze = [this, camera] {
             GazeEngine::Options o;
             o.camera = camera;
             o.clock = [this] { return now.load(); };
@@ -93,10 +93,10 @@ struct AppCameraTest : ::testing::Test, test::AppFixture {
     }
     // Moves the clock on by tenths until the camera runs, each retry due heard to its answer.
     void retries(App& app, double secs) {
-        for (double t = 0; t < secs - 1e-9 && !app.cameraOn; t += 0.1) {
+        for (double t = 0; t < secs - 1e-9 && !app.camera().on(); t += 0.1) {
             const int before = scheduled;
             if (advance(0.1) > 0) {
-                ASSERT_TRUE(settle([&] { return scheduled > before || app.cameraOn; }));
+                ASSERT_TRUE(settle([&] { return scheduled > before || app.camera().on(); }));
             }
         }
     }
@@ -127,7 +127,7 @@ struct AppCameraTest : ::testing::Test, test::AppFixture {
 TEST_F(AppCameraTest, ABusyCameraIsTriedLessOftenAndTheHealthLineSaysWhy) {
     auto camera = std::make_shared<test::FakeCamera>(std::deque<Step>{Step::busy}, true);
     auto app = launch(camera, {"--test-port", "0"});
-    ASSERT_TRUE(settle([&] { return !app->cameraOn; }));
+    ASSERT_TRUE(settle([&] { return !app->camera().on(); }));
     EXPECT_EQ(app->status().health(), "Camera in use by another program");
     EXPECT_EQ(app->status().menuModel().header().detail, "Camera in use by another program");
 
@@ -145,15 +145,15 @@ TEST_F(AppCameraTest, ABusyCameraIsTriedLessOftenAndTheHealthLineSaysWhy) {
     EXPECT_LE(camera->made, 36);
     EXPECT_EQ(countLogged("camera"), 2) << "on at launch, off with the reason: once";
     EXPECT_TRUE(wasLogged("camera off (camera /dev/video0 is in use by obs)"));
-    EXPECT_FALSE(app->cameraOn);
-    EXPECT_FALSE(app->feed.cameraOn());
+    EXPECT_FALSE(app->camera().on());
+    EXPECT_FALSE(app->gazeFollow().feed().cameraOn());
     EXPECT_EQ(app->status().health(), "Camera in use by another program");
 
     // Asked for, it is tried at once; switched off, it is neither tried nor explained.
     const int made = camera->made;
-    app->setCamera(true, "you asked");
-    EXPECT_TRUE(settle([&] { return camera->made == made + 1 && !app->cameraOn; }));
-    app->setCamera(false, "you asked");
+    app->camera().set(true, "you asked");
+    EXPECT_TRUE(settle([&] { return camera->made == made + 1 && !app->camera().on(); }));
+    app->camera().set(false, "you asked");
     EXPECT_FALSE(app->status().health());
     advance(120);
     EXPECT_EQ(camera->made, made + 1);
@@ -165,15 +165,15 @@ TEST_F(AppCameraTest, ACameraBusyForMinutesIsBackWithinSecondsOfBeingFreed) {
         SCOPED_TRACE(told);
         auto camera = std::make_shared<test::FakeCamera>(std::deque<Step>{Step::busy}, true);
         auto app = launch(camera, {"--test-port", "0"});
-        ASSERT_TRUE(settle([&] { return app->cameraTrouble.has_value(); }));
+        ASSERT_TRUE(settle([&] { return app->camera().trouble().has_value(); }));
         retries(*app, 180);
         const double freed = now;
         camera->free(told);
         if (told) {
-            ASSERT_TRUE(settle([&] { return app->cameraOn; }));
+            ASSERT_TRUE(settle([&] { return app->camera().on(); }));
         }
         retries(*app, 10);
-        EXPECT_TRUE(app->cameraOn);
+        EXPECT_TRUE(app->camera().on());
         EXPECT_LE(now - freed, told ? 0 : 5);
         EXPECT_TRUE(wasLogged(told ? "camera on (free again)" : "camera on (tried again)"));
         app->terminate();
@@ -186,34 +186,34 @@ TEST_F(AppCameraTest, ACameraThatGoesSilentOutsideARunIsReportedAndReopened) {
     ASSERT_TRUE(settle([&] { return camera->stalled.load(); }));
     QCoreApplication::processEvents(); // its opening, told before the read began
     advance(5);
-    app->checkCameraFrames();
-    EXPECT_FALSE(app->cameraOn);
+    app->camera().checkFrames();
+    EXPECT_FALSE(app->camera().on());
     EXPECT_EQ(app->status().health(), "Camera stopped sending pictures");
     EXPECT_EQ(app->status().menuModel().header().detail, "Camera stopped sending pictures");
     EXPECT_TRUE(wasLogged("camera off (no picture from the camera for 5 s)"));
     camera->release(); // the held read gives up at last
     advance(1);
-    EXPECT_TRUE(settle([&] { return app->cameraOn && camera->made == 2; }));
+    EXPECT_TRUE(settle([&] { return app->camera().on() && camera->made == 2; }));
     app->terminate();
 }
 
 TEST_F(AppCameraTest, ARunWithFramesButNoFaceKeepsItsCameraAndWaitsOnItsStep) {
     auto app = launch(std::make_shared<test::FakeCamera>(std::deque<Step>{}), {"--test-port", "0"});
-    ASSERT_TRUE(settle([&] { return app->gaze().processed > 0; }));
+    ASSERT_TRUE(settle([&] { return app->camera().gaze().processed > 0; }));
     app->runs().startCalibration(std::nullopt, true, false);
     auto frames = [&](double secs) { // faceless, each half second's read before time goes on
-        for (double t = 0; t < secs && app->cameraOn; t += 0.5) {
-            const long read = app->gaze().processed;
+        for (double t = 0; t < secs && app->camera().on(); t += 0.5) {
+            const long read = app->camera().gaze().processed;
             advance(0.5);
-            settle([&] { return app->gaze().processed > read || !app->cameraOn; });
-            app->checkCameraFrames();
+            settle([&] { return app->camera().gaze().processed > read || !app->camera().on(); });
+            app->camera().checkFrames();
             app->runs().checkRunFrames();
         }
     };
     frames(20);
     ASSERT_TRUE(app->runs().calibrator());
     EXPECT_EQ(app->runs().calibrator()->index, 0);
-    EXPECT_TRUE(app->cameraOn);
+    EXPECT_TRUE(app->camera().on());
     EXPECT_EQ(countLogged("camera off"), 0);
     // The run over, an absence that goes on switches the camera off as before.
     app->runs().stopCalibration();
@@ -237,26 +237,26 @@ TEST_F(AppCameraTest, ACameraPluggedInLateOrAgainIsUsedWhileWanted) {
     EXPECT_EQ(camera->made, 0);
 
     camera->plug(true);
-    ASSERT_TRUE(settle([&] { return app->cameraOn; }));
+    ASSERT_TRUE(settle([&] { return app->camera().on(); }));
     EXPECT_TRUE(wasLogged("camera on (plugged in)"));
-    EXPECT_FALSE(app->cameraTrouble);
+    EXPECT_FALSE(app->camera().trouble());
     EXPECT_EQ(app->guide().model().camera(), OnboardingModel::Camera::allowed);
 
     camera->plug(false);
-    EXPECT_FALSE(app->cameraOn);
+    EXPECT_FALSE(app->camera().on());
     EXPECT_TRUE(wasLogged("camera off (camera unplugged)"));
     EXPECT_EQ(app->status().health(), "No camera found");
     EXPECT_EQ(app->guide().model().camera(), OnboardingModel::Camera::missing);
     camera->plug(true);
-    EXPECT_TRUE(settle([&] { return app->cameraOn; }));
+    EXPECT_TRUE(settle([&] { return app->camera().on(); }));
     EXPECT_EQ(camera->made, 2);
 
     // Switched off by the user, a camera plugged in stays unused.
-    app->setCamera(false, "you asked");
+    app->camera().set(false, "you asked");
     camera->plug(false);
     camera->plug(true);
     settle([] { return false; }, 300); // time for a start that should not come
-    EXPECT_FALSE(app->cameraOn);
+    EXPECT_FALSE(app->camera().on());
     EXPECT_EQ(camera->made, 2);
     app->terminate();
 }
@@ -270,7 +270,7 @@ TEST_F(AppCameraTest, TheUsersOffHoldsAndOnlyTheAbsenceOffWakes) {
         const char* line; // the log line that turned it on again
     };
     auto hotkey = [](AppCameraTest& t, App& app) { t.cameraHotkey(app); };
-    auto away = [](AppCameraTest&, App& app) { app.gaze().onAway(); };
+    auto away = [](AppCameraTest&, App& app) { app.camera().gaze().onAway(); };
     auto moves = [](AppCameraTest&, App& app) {
         InputEvent move;
         move.dx = 3;
@@ -280,7 +280,7 @@ TEST_F(AppCameraTest, TheUsersOffHoldsAndOnlyTheAbsenceOffWakes) {
     const Case cases[] = {
         {"hotkey off, then its key-up and pointer moves", hotkey, moves, false, nullptr},
         {"menu off, then leaving the menu",
-         [](AppCameraTest&, App& app) { app.setCamera(false, "you asked"); }, moves, false,
+         [](AppCameraTest&, App& app) { app.camera().set(false, "you asked"); }, moves, false,
          nullptr},
         {"nobody there, then a key", away,
          [](AppCameraTest& t, App& app) { app.input().localInput(t.key(Type::keyDown, 0)); }, true,
@@ -291,21 +291,22 @@ TEST_F(AppCameraTest, TheUsersOffHoldsAndOnlyTheAbsenceOffWakes) {
          true, "camera on (setup)"},
         {"hotkey off, then following resumed",
          [](AppCameraTest& t, App& app) {
-             app.togglePause();
+             app.gazeFollow().togglePause();
              t.cameraHotkey(app);
          },
-         [](AppCameraTest&, App& app) { app.togglePause(); }, true, "camera on (you asked)"},
+         [](AppCameraTest&, App& app) { app.gazeFollow().togglePause(); }, true,
+         "camera on (you asked)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto app = launch(std::make_shared<test::FakeCamera>(std::deque<Step>{}));
-        ASSERT_TRUE(settle([&] { return app->gaze().processed > 0; }));
+        ASSERT_TRUE(settle([&] { return app->camera().gaze().processed > 0; }));
         c.off(*this, *app);
-        ASSERT_FALSE(app->cameraOn);
+        ASSERT_FALSE(app->camera().on());
         const int before = c.line ? countLogged(c.line) : 0;
         c.then(*this, *app);
-        EXPECT_EQ(app->cameraOn, c.on);
-        EXPECT_EQ(app->cameraSwitchedOn(), c.on) << "as the toggles show it";
+        EXPECT_EQ(app->camera().on(), c.on);
+        EXPECT_EQ(app->camera().switchedOn(), c.on) << "as the toggles show it";
         if (c.line) {
             EXPECT_EQ(countLogged(c.line), before + 1);
         }
@@ -344,7 +345,7 @@ TEST_F(AppCameraTest, ARunWithoutAPictureSaysSoAndLeavesTheScreensLit) {
             launch(camera, c.sim ? std::vector<std::string>{"--test-port", "0", "--no-camera"}
                                  : std::vector<std::string>{});
         if (c.step == Step::failOpen) {
-            ASSERT_TRUE(settle([&] { return !app->cameraOn; })); // it failed once already
+            ASSERT_TRUE(settle([&] { return !app->camera().on(); })); // it failed once already
         }
         if (c.step == Step::stall) {
             ASSERT_TRUE(settle([&] { return camera->stalled.load(); }));
@@ -430,7 +431,7 @@ TEST_F(AppCameraTest, TheUsersSwitchEndsARunAtOnceAndSaysSo) {
          "Camera switched off. Calibration stopped; nothing was stored.",
          "calibration stopped: camera switched off"},
         {"a check, from the menu", true, [](App& app) { app.runs().startCheck(); },
-         [](AppCameraTest&, App& app) { app.setCamera(false, "you asked"); },
+         [](AppCameraTest&, App& app) { app.camera().set(false, "you asked"); },
          "Camera switched off. The accuracy check stopped.",
          "accuracy check stopped: camera switched off"},
         {"a calibration waiting for its camera", false, calibrate, hotkey,
@@ -442,8 +443,10 @@ TEST_F(AppCameraTest, TheUsersSwitchEndsARunAtOnceAndSaysSo) {
         auto camera = std::make_shared<test::FakeCamera>(
             std::deque<Step>{c.opens ? Step::works : Step::failOpen}, true);
         auto app = launch(camera);
-        ASSERT_TRUE(settle(
-            [&] { return c.opens ? app->gaze().processed > 0 : app->cameraTrouble.has_value(); }));
+        ASSERT_TRUE(settle([&] {
+            return c.opens ? app->camera().gaze().processed > 0
+                           : app->camera().trouble().has_value();
+        }));
         c.start(*app);
         c.off(*this, *app);
         EXPECT_FALSE(app->runs().calibrator() || app->runs().checking())
@@ -453,7 +456,7 @@ TEST_F(AppCameraTest, TheUsersSwitchEndsARunAtOnceAndSaysSo) {
         EXPECT_EQ(app->status().hud().note(), c.sentence);
         EXPECT_EQ(countLogged(c.line), 1);
         settle([] { return false; }, 200); // a late answer of the camera changes nothing
-        EXPECT_FALSE(app->cameraSwitchedOn());
+        EXPECT_FALSE(app->camera().switchedOn());
         // The note may be the hub's by now.
         EXPECT_EQ(app->guide().model().runProblem(), c.sentence);
         app->terminate();
@@ -475,7 +478,7 @@ TEST_F(AppCameraTest, ACameraBusyForAHolderNobodyCanSeeIsBackWithinSecondsOfBein
             folder, [busy](cv::VideoCapture&, const std::string&) { return !*busy; },
             folder + "/proc", [busy](int) { return *busy ? EBUSY : 0; });
         auto app = launch(camera, {"--test-port", "0"});
-        ASSERT_TRUE(settle([&] { return app->cameraTrouble.has_value(); }));
+        ASSERT_TRUE(settle([&] { return app->camera().trouble().has_value(); }));
         retries(*app, 75);
         EXPECT_EQ(app->status().health(), "Camera in use by another program");
         const int ons = countLogged("camera on (");
@@ -508,19 +511,19 @@ TEST_F(AppCameraTest, ACameraCallThatNeverReturnsIsLeftBehindAndTheCameraReopene
         ASSERT_TRUE(settle([&] { return camera->stalled.load(); }));
         QCoreApplication::processEvents(); // an opening, told before the read began
         advance(5);
-        app->checkCameraFrames();
-        EXPECT_FALSE(app->cameraOn);
+        app->camera().checkFrames();
+        EXPECT_FALSE(app->camera().on());
         EXPECT_EQ(app->status().health(), "Camera stopped sending pictures");
         const double off = now;
         retries(*app, 10);
-        EXPECT_TRUE(app->cameraOn) << "reopened while the call still waits";
+        EXPECT_TRUE(app->camera().on()) << "reopened while the call still waits";
         EXPECT_LE(now - off, CameraRetry::first + 0.15); // in tenths of a second
         EXPECT_EQ(camera->made, 2);
         EXPECT_EQ(camera->unfreed, 2);
         camera->release(); // the call returns at last: its reader closes and frees itself
         EXPECT_TRUE(settle([&] { return camera->unfreed == 1; }));
         settle([] { return false; }, 200);
-        EXPECT_TRUE(app->cameraOn) << "the late answer is nobody's news";
+        EXPECT_TRUE(app->camera().on()) << "the late answer is nobody's news";
         EXPECT_EQ(countLogged("camera off ("), offs + 1);
         app->terminate();
     }
@@ -533,13 +536,13 @@ TEST_F(AppCameraTest, ACameraThatStreamsToOneReaderIsBackAsSoonAsItsStuckReadRet
     ASSERT_TRUE(settle([&] { return camera->stalled.load(); }));
     QCoreApplication::processEvents(); // its opening, told before the read began
     advance(5);
-    app->checkCameraFrames();
+    app->camera().checkFrames();
     retries(*app, 40); // tried, later each time, and refused each time
-    ASSERT_FALSE(app->cameraOn);
+    ASSERT_FALSE(app->camera().on());
     EXPECT_GE(camera->made, 4);
     const double returned = now;
     camera->release(); // the stuck read returns at last and lets go of the stream
-    EXPECT_TRUE(settle([&] { return app->cameraOn; }));
+    EXPECT_TRUE(settle([&] { return app->camera().on(); }));
     EXPECT_EQ(now, returned) << "at once, not at the next retry";
     EXPECT_TRUE(wasLogged("camera on (free again)"));
     EXPECT_TRUE(settle([&] { return camera->unfreed == 1; })) << "the stuck reader is freed";
@@ -554,7 +557,7 @@ TEST_F(AppCameraTest, TheCameraInUsePulledOutEndsTheRunInTrueWords) {
         SCOPED_TRACE(std::to_string(another) + (listed ? ", still listed" : ""));
         auto camera = std::make_shared<test::FakeCamera>(std::deque<Step>{});
         auto app = launch(camera, {"--test-port", "0"});
-        ASSERT_TRUE(settle([&] { return app->gaze().processed > 0; }));
+        ASSERT_TRUE(settle([&] { return app->camera().gaze().processed > 0; }));
         app->runs().startCalibration(std::nullopt, true, false);
         ASSERT_TRUE(app->runs().calibrator());
         camera->unplugInUse(another, listed);
@@ -571,7 +574,7 @@ TEST_F(AppCameraTest, TheCameraInUsePulledOutEndsTheRunInTrueWords) {
         EXPECT_EQ(app->status().health(), another ? "Camera unplugged" : "No camera found");
         if (another) {
             retries(*app, 2);
-            EXPECT_TRUE(app->cameraOn) << "the other camera serves the next run";
+            EXPECT_TRUE(app->camera().on()) << "the other camera serves the next run";
         }
         app->terminate();
     }

@@ -27,7 +27,7 @@ void runCheck(test::CalFixture& f, App& app,
         const std::optional<Angle> a = where(s);
         for (int k = 0; k < 36 && a; ++k) {
             f.now += 1 / 15.0;
-            app.saw(*a, std::nullopt);
+            app.gazeFollow().saw(*a, std::nullopt);
         }
         f.fireTimers();
     }
@@ -149,7 +149,7 @@ TEST_F(CheckTest, ItsPickerKeepsTheDefaultSettleTime) {
     app->prefs.setSpeed(2); // 0.2 s for the real picker
     app->deskKeeper().setLayout(learnedDesk());
     app->runs().startCheck();
-    app->saw(Angle{0, 10}, std::nullopt);
+    app->gazeFollow().saw(Angle{0, 10}, std::nullopt);
     ASSERT_TRUE(app->runs().checking());
     EXPECT_EQ(app->runs().checking()->picker.settle, 0.1);
 }

@@ -44,7 +44,7 @@ Layout desk() {
 void holdLook(App& app, Angle head) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
     while (std::chrono::steady_clock::now() < until) {
-        app.saw(head, std::nullopt);
+        app.gazeFollow().saw(head, std::nullopt);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
@@ -54,30 +54,32 @@ TEST_F(AppGazeTest, AHeldLookMovesFocusThroughTheRouterOnlyWhileFollowing) {
     app->deskKeeper().setLayout(desk());
 
     holdLook(*app, {20, 0});
-    EXPECT_EQ(app->picker.current, "mac/2-2-2");
+    EXPECT_EQ(app->gazeFollow().picker().current, "mac/2-2-2");
     EXPECT_TRUE(wasLogged("look mac/2-2-2 yaw=20.0"));
     EXPECT_TRUE(wasLogged("keys → mac/2-2-2"));
     EXPECT_TRUE(wasLogged("mouse → mac/2-2-2"));
     EXPECT_EQ(app->router().keys, "mac/2-2-2");
     EXPECT_EQ(countLogged("look "), 1) << "one look for one settled choice";
 
-    app->togglePause();
+    app->gazeFollow().togglePause();
     EXPECT_TRUE(app->router().paused);
     EXPECT_TRUE(wasLogged("paused"));
     holdLook(*app, {-20, 0});
-    EXPECT_EQ(app->picker.current, "mac/2-2-2") << "the picker is not updated while paused";
-    ASSERT_TRUE(app->angle.has_value());
-    EXPECT_EQ(app->angle->yaw, -20) << "the angle is still kept";
+    EXPECT_EQ(app->gazeFollow().picker().current, "mac/2-2-2")
+        << "the picker is not updated while paused";
+    ASSERT_TRUE(app->gazeFollow().angle().has_value());
+    EXPECT_EQ(app->gazeFollow().angle()->yaw, -20) << "the angle is still kept";
     EXPECT_EQ(countLogged("look "), 1);
 
-    app->togglePause();
+    app->gazeFollow().togglePause();
     EXPECT_FALSE(app->router().paused);
     EXPECT_TRUE(wasLogged("resumed"));
     holdLook(*app, {-20, 0});
     EXPECT_EQ(app->router().keys, "mac/1-1-1");
 
-    app->saw(std::nullopt, std::nullopt);
-    EXPECT_FALSE(app->angle.has_value()) << "a frame without a head clears the angle";
+    app->gazeFollow().saw(std::nullopt, std::nullopt);
+    EXPECT_FALSE(app->gazeFollow().angle().has_value())
+        << "a frame without a head clears the angle";
 }
 
 TEST_F(AppGazeTest, LooksAtUnknownOrUnconnectedScreensLeaveFocusAlone) {
@@ -112,67 +114,68 @@ TEST_F(AppGazeTest, FacesRefineTheHeadPositionAndTimeTheHint) {
     const Face nearer{{0.3, 0.3, 0.4, 0.4}, 0.9};
     const Face unclear{{0.1, 0.1, 0.2, 0.2}, 0.49};
 
-    app->faceSeen(centred);
-    ASSERT_TRUE(app->headPos.has_value());
-    EXPECT_EQ(*app->headPos, Head::position(centred.box)) << "the first confident face";
-    EXPECT_FALSE(app->hintSince.has_value());
+    app->gazeFollow().faceSeen(centred);
+    ASSERT_TRUE(app->gazeFollow().headPos().has_value());
+    EXPECT_EQ(*app->gazeFollow().headPos(), Head::position(centred.box))
+        << "the first confident face";
+    EXPECT_FALSE(app->gazeFollow().hint().has_value());
 
-    app->faceSeen(nearer);
+    app->gazeFollow().faceSeen(nearer);
     const V3 expected = Head::position(centred.box) * 0.7 + Head::position(nearer.box) * 0.3;
-    EXPECT_NEAR(app->headPos->z, expected.z, 1e-9);
+    EXPECT_NEAR(app->gazeFollow().headPos()->z, expected.z, 1e-9);
 
-    app->faceSeen(unclear);
-    EXPECT_NEAR(app->headPos->z, expected.z, 1e-9) << "an unclear face leaves it";
-    EXPECT_EQ(app->face, unclear);
-    EXPECT_EQ(app->feed.face(), unclear);
-    ASSERT_TRUE(app->hintSince.has_value());
-    EXPECT_EQ(app->hintSince->text, "Not clear: more light on your face");
-    const double since = app->hintSince->at;
+    app->gazeFollow().faceSeen(unclear);
+    EXPECT_NEAR(app->gazeFollow().headPos()->z, expected.z, 1e-9) << "an unclear face leaves it";
+    EXPECT_EQ(app->gazeFollow().face(), unclear);
+    EXPECT_EQ(app->gazeFollow().feed().face(), unclear);
+    ASSERT_TRUE(app->gazeFollow().hint().has_value());
+    EXPECT_EQ(app->gazeFollow().hint()->text, "Not clear: more light on your face");
+    const double since = app->gazeFollow().hint()->at;
 
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    app->faceSeen(unclear);
-    EXPECT_EQ(app->hintSince->at, since) << "the same hint keeps its first time";
+    app->gazeFollow().faceSeen(unclear);
+    EXPECT_EQ(app->gazeFollow().hint()->at, since) << "the same hint keeps its first time";
 
-    app->faceSeen(Face{{0.45, 0.45, 0.05, 0.05}, 0.9});
-    ASSERT_TRUE(app->hintSince.has_value());
-    EXPECT_EQ(app->hintSince->text, "Too far from the camera");
-    EXPECT_GT(app->hintSince->at, since);
+    app->gazeFollow().faceSeen(Face{{0.45, 0.45, 0.05, 0.05}, 0.9});
+    ASSERT_TRUE(app->gazeFollow().hint().has_value());
+    EXPECT_EQ(app->gazeFollow().hint()->text, "Too far from the camera");
+    EXPECT_GT(app->gazeFollow().hint()->at, since);
 
-    app->faceSeen(std::nullopt);
-    EXPECT_FALSE(app->hintSince.has_value());
-    EXPECT_TRUE(app->headPos.has_value()) << "the head position is never cleared";
+    app->gazeFollow().faceSeen(std::nullopt);
+    EXPECT_FALSE(app->gazeFollow().hint().has_value());
+    EXPECT_TRUE(app->gazeFollow().headPos().has_value()) << "the head position is never cleared";
 }
 
 TEST_F(AppGazeTest, CameraSwitchesAndItsLogLines) {
     auto app = make({"--test-port", "0"});
     app->launch();
-    if (app->gaze().available())
+    if (app->camera().gaze().available())
         GTEST_SKIP() << "this machine has a camera";
     EXPECT_TRUE(wasLogged("camera: none found"));
-    EXPECT_FALSE(app->cameraOn);
+    EXPECT_FALSE(app->camera().on());
     EXPECT_FALSE(wasLogged("camera on (launch)"));
 
-    app->setCamera(true, "you asked");
-    EXPECT_FALSE(app->cameraOn) << "no camera: turning it on does nothing";
-    EXPECT_FALSE(app->feed.cameraOn());
+    app->camera().set(true, "you asked");
+    EXPECT_FALSE(app->camera().on()) << "no camera: turning it on does nothing";
+    EXPECT_FALSE(app->gazeFollow().feed().cameraOn());
     EXPECT_FALSE(wasLogged("camera on (you asked)"));
 
     // Nobody seen for 10 s: the engine's report switches the camera off once.
-    app->cameraOn = true;
-    app->feed.setCameraOn(true);
-    ASSERT_TRUE(app->gaze().onAway);
-    app->gaze().onAway();
-    EXPECT_FALSE(app->cameraOn);
-    EXPECT_FALSE(app->feed.cameraOn());
+    app->camera().onForTest() = true;
+    app->gazeFollow().feed().setCameraOn(true);
+    ASSERT_TRUE(app->camera().gaze().onAway);
+    app->camera().gaze().onAway();
+    EXPECT_FALSE(app->camera().on());
+    EXPECT_FALSE(app->gazeFollow().feed().cameraOn());
     EXPECT_EQ(countLogged("camera off (nobody there for 10 s)"), 1);
-    app->gaze().onAway();
+    app->camera().gaze().onAway();
     EXPECT_EQ(countLogged("camera off (nobody there for 10 s)"), 1);
 
-    app->cameraOn = true;
-    app->setCamera(false, "you asked");
-    EXPECT_FALSE(app->cameraOn);
+    app->camera().onForTest() = true;
+    app->camera().set(false, "you asked");
+    EXPECT_FALSE(app->camera().on());
     EXPECT_TRUE(wasLogged("camera off (you asked)"));
-    app->setCamera(false, "you asked");
+    app->camera().set(false, "you asked");
     EXPECT_EQ(countLogged("camera off (you asked)"), 1) << "no change, no line";
     app->terminate();
 }
@@ -181,7 +184,7 @@ TEST_F(AppGazeTest, ACameraThatFailsGoesOffOnceAndCanBeTurnedOnAgain) {
     using Step = test::FakeCamera::Step;
     auto camera = std::make_shared<test::FakeCamera>(std::deque<Step>{Step::failOpen});
     auto app = make({"--test-port", "0"});
-    app->makeGaze = [camera] {
+    app->camera().makeGaze = [camera] {
         GazeEngine::Options options;
         options.camera = camera;
         return std::make_unique<GazeEngine>(options);
@@ -195,17 +198,17 @@ TEST_F(AppGazeTest, ACameraThatFailsGoesOffOnceAndCanBeTurnedOnAgain) {
     };
     app->launch();
     EXPECT_TRUE(wasLogged("camera on (launch)"));
-    ASSERT_TRUE(runUntil([&] { return !app->cameraOn; }));
-    EXPECT_FALSE(app->feed.cameraOn());
+    ASSERT_TRUE(runUntil([&] { return !app->camera().on(); }));
+    EXPECT_FALSE(app->gazeFollow().feed().cameraOn());
     EXPECT_EQ(countLogged("camera off"), 1);
     EXPECT_TRUE(wasLogged("camera off (camera /dev/video0 cannot be opened)"));
     EXPECT_EQ(app->status().health(), "Camera can't be opened") << "not a face out of view";
 
-    app->setCamera(true, "you asked");
-    EXPECT_TRUE(app->cameraOn);
-    EXPECT_TRUE(runUntil([&] { return app->gaze().processed > 0; }));
-    EXPECT_TRUE(app->cameraOn);
-    EXPECT_TRUE(app->feed.cameraOn());
+    app->camera().set(true, "you asked");
+    EXPECT_TRUE(app->camera().on());
+    EXPECT_TRUE(runUntil([&] { return app->camera().gaze().processed > 0; }));
+    EXPECT_TRUE(app->camera().on());
+    EXPECT_TRUE(app->gazeFollow().feed().cameraOn());
     EXPECT_EQ(countLogged("camera off"), 1);
     app->terminate();
 }
@@ -225,10 +228,10 @@ TEST_F(AppGazeTest, TestPortFeedsAnglesFacelessFramesAndLooks) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        app->angle.reset();
+        app->gazeFollow().angleForTest().reset();
         const std::string answer = TestPort::run(c.line, *app);
         EXPECT_EQ(answer != "?", c.answered) << answer;
-        EXPECT_EQ(app->angle, c.angle);
+        EXPECT_EQ(app->gazeFollow().angle(), c.angle);
     }
 
     EXPECT_EQ(TestPort::run("look", *app), "?");

@@ -231,7 +231,7 @@ TEST_F(AppGuideTest, TheTimerRefreshesOnlyAShownGuide) {
     app->guide().open();
     int changes = 0;
     QObject::connect(&app->guide().model(), &OnboardingModel::changed, [&] { ++changes; });
-    app->angle = Angle{-12.4, 3.6};
+    app->gazeFollow().angleForTest() = Angle{-12.4, 3.6};
     app->guide().window()->hide();
     app->guide().tick();
     EXPECT_EQ(changes, 0);

@@ -130,7 +130,7 @@ TEST_F(AppLayoutTest, ApplyPrefsSetsThePickersSettleTime) {
     auto app = make({});
     app->prefs.onChange = [&] { app->applyPrefs(); };
     app->prefs.setSpeed(2);
-    EXPECT_EQ(0.2, app->picker.settle);
+    EXPECT_EQ(0.2, app->gazeFollow().picker().settle);
 }
 
 // Every step of a drag changes the desk; the file is written a few times a second, on release

@@ -82,7 +82,7 @@ struct AppRecordTest : ::testing::Test, test::AppFixture {
             pcLines.push_back(pc + " " + line);
         };
         app->voice.makeSpeech = [s = speech] { return std::make_unique<test::RecordingSpeech>(s); };
-        app->makeGaze = [camera] {
+        app->camera().makeGaze = [camera] {
             GazeEngine::Options o;
             o.present = [camera] { return camera; };
             o.source = [] { return std::make_unique<StillCamera>(); };
@@ -98,7 +98,7 @@ struct AppRecordTest : ::testing::Test, test::AppFixture {
         };
         app->recording().clock = [this] { return now; };
         app->launch();
-        app->cameraOn = camera;
+        app->camera().onForTest() = camera;
         Screen s;
         s.id = "mac/1-1-1";
         s.number = 1;
@@ -174,9 +174,9 @@ TEST_F(AppRecordTest, RefusedStartsDoOnlyWhatTheySay) {
 
 TEST_F(AppRecordTest, WhileRecordingNeitherASecondStartNorTheUsersAbsenceInterferes) {
     auto app = recorderApp();
-    app->cameraOn = false; // switched on for the recording
+    app->camera().onForTest() = false; // switched on for the recording
     app->recording().start();
-    EXPECT_TRUE(app->cameraOn);
+    EXPECT_TRUE(app->camera().on());
     EXPECT_EQ(countLogged("camera on (recording)"), 1);
     ASSERT_TRUE(app->recording().running());
     EXPECT_EQ(app->recording().cues().size(), 1u);
@@ -191,8 +191,8 @@ TEST_F(AppRecordTest, WhileRecordingNeitherASecondStartNorTheUsersAbsenceInterfe
         EXPECT_EQ(waiting.size(), finishing ? 0u : 1u);
         EXPECT_EQ(countLogged("recording → "), 1);
         // Nobody seen for 10 s: the prompts "away" and "gone" ask for it.
-        app->gaze().onAway();
-        EXPECT_TRUE(app->cameraOn);
+        app->camera().gaze().onAway();
+        EXPECT_TRUE(app->camera().on());
         while (!finishing && !waiting.empty())
             next(*app);
         ASSERT_TRUE(app->recording().running()) << "finishing until the movie's end is heard";
@@ -200,9 +200,9 @@ TEST_F(AppRecordTest, WhileRecordingNeitherASecondStartNorTheUsersAbsenceInterfe
     finalised(*app);
     EXPECT_FALSE(app->recording().running());
     EXPECT_EQ(app->recording().dir(), dir) << "kept after the recording";
-    EXPECT_TRUE(app->cameraOn) << "the camera stays on";
-    app->gaze().onAway();
-    EXPECT_FALSE(app->cameraOn);
+    EXPECT_TRUE(app->camera().on()) << "the camera stays on";
+    app->camera().gaze().onAway();
+    EXPECT_FALSE(app->camera().on());
     EXPECT_EQ(countLogged("camera off (nobody there for 10 s)"), 1);
 }
 
@@ -258,14 +258,14 @@ TEST_F(AppRecordTest, AnEarlierRecordingsPromptsDoNothing) {
     auto app = recorderApp();
     app->recording().start();
     // The user's switch ends the movie; its prompt chain still has a step waiting.
-    app->setCamera(false, "you asked");
+    app->camera().set(false, "you asked");
     for (const auto& [display, t] : app->overlays.targets())
         EXPECT_FALSE(t.visible) << "no prompt stays up for a recording that ended";
     finalised(*app);
     EXPECT_EQ(app->status().hud().note(),
               "Camera switched off. The recording stopped; it wasn't saved.");
     EXPECT_EQ(countLogged("recording failed: the camera was switched off"), 1);
-    app->setCamera(true, "you asked");
+    app->camera().set(true, "you asked");
     app->recording().start();
     ASSERT_EQ(waiting.size(), 2u);
     auto old = std::move(waiting.front());
@@ -308,7 +308,7 @@ TEST_F(AppRecordTest, SavedOnlyWithTheCueListWrittenAndTheMovieComplete) {
         app->deskKeeper().setLayout(moved);
         while (!waiting.empty()) {
             if (c.cameraFails && app->recording().cues().size() == 8)
-                app->gaze().onFailure(CameraTrouble::stopped, "the camera sent nothing");
+                app->camera().gaze().onFailure(CameraTrouble::stopped, "the camera sent nothing");
             next(*app, c.filming);
         }
         if (!c.cameraFails) {

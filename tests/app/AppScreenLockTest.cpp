@@ -47,7 +47,7 @@ TEST_F(AppScreenLockTest, ALockedSessionSendsFocusHomeOnce) {
         app->deskKeeper().setLayout(c.layout);
         app->launch();
         if (c.look)
-            app->pretend(*c.look);
+            app->gazeFollow().pretend(*c.look);
         if (c.lockFocus)
             app->router().toggleLock(0);
         const auto before = logged().size();

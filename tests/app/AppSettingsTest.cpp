@@ -128,7 +128,7 @@ TEST_F(AppSettingsTest, RecordingWithoutACameraKeepsTheWindowAndSaysWhy) {
     for (bool camera : {false, true}) {
         SCOPED_TRACE(camera);
         auto app = launch({"--test-port", "0", "--no-camera"});
-        app->makeGaze = [camera] {
+        app->camera().makeGaze = [camera] {
             GazeEngine::Options o;
             o.present = [camera] { return camera; };
             return std::make_unique<GazeEngine>(std::move(o));

@@ -118,13 +118,13 @@ TEST_F(AppSetupsTest, ADeskEditReachesTheStoreAndTheActiveSetupAndKeepsThePicker
     const Layout home = desk({screen("mac/A", 1)});
     store(homeAndWork(home, desk({})), home);
     auto app = start({display("A", 0)});
-    app->picker = GazePicker(std::string("mac/A"));
+    app->gazeFollow().restartPicker(std::string("mac/A"));
     app->deskKeeper().model().editScreen("mac/A", [](Screen& s) { s.yaw = 12; });
     EXPECT_EQ(12, app->deskKeeper().layout().screens[0].yaw);
     EXPECT_EQ(app->deskKeeper().layout(), Layout::fromJson(*defaults.value("layout2")));
     EXPECT_EQ(app->deskKeeper().layout(),
               Setups::fromJson(*defaults.value("setups")).find("Home")->layout);
-    EXPECT_EQ("mac/A", app->picker.current.value_or("-"));
+    EXPECT_EQ("mac/A", app->gazeFollow().picker().current.value_or("-"));
 }
 
 TEST_F(AppSetupsTest, AnEmptyDisplayListKeepsTheDeskAndStartsNothing) {

@@ -90,7 +90,7 @@ TEST_F(AppStatusTest, TitleDetailSymbolAndTint) {
         if (has("lock")) {
             app->router().toggleLock(0);
         }
-        app->followEyes = !has("pause");
+        app->gazeFollow().setFollowEyes(!has("pause"));
         app->status().refresh();
         const MenuModel::Header& h = app->status().menuModel().header();
         EXPECT_EQ(c.title, h.title) << c.set;
@@ -112,7 +112,7 @@ TEST_F(AppStatusTest, TitleDetailSymbolAndTint) {
 
 TEST_F(AppStatusTest, EqualRefreshesDrawTheItemOnceAndTheBoxFollows) {
     auto app = desk();
-    app->picker.current = "pc1/x";
+    app->gazeFollow().pickerForTest().current = "pc1/x";
     app->router().gaze = "pc1/x";
     app->status().refresh();
     app->status().refresh();
@@ -174,9 +174,9 @@ TEST_F(AppStatusTest, TheMenuRunsTheApplicationsOperations) {
 
     // A header button does its work after the menu has closed, on a later turn.
     app->status().menuModel().onPause();
-    EXPECT_TRUE(app->followEyes);
+    EXPECT_TRUE(app->gazeFollow().followEyes());
     QCoreApplication::processEvents();
-    EXPECT_FALSE(app->followEyes);
+    EXPECT_FALSE(app->gazeFollow().followEyes());
     EXPECT_EQ("Paused: looking doesn't switch", app->status().menuModel().header().detail);
 }
 

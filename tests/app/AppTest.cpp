@@ -108,12 +108,12 @@ TEST_F(AppTest, ResetDefaultsResumesFollowingAndLogs) {
     int applied = 0;
     app->prefs.onChange = [&] { ++applied; };
     app->prefs.setPanel(true);
-    app->followEyes = false;
+    app->gazeFollow().setFollowEyes(false);
     app->router().toggleLock(0);
     app->router().keyDown(36, 0);
     app->resetDefaults();
     EXPECT_FALSE(app->prefs.panel());
-    EXPECT_TRUE(app->followEyes);
+    EXPECT_TRUE(app->gazeFollow().followEyes());
     EXPECT_EQ(16, applied);
     // Focus starts afresh: nothing locked or held.
     EXPECT_FALSE(app->router().locked);
@@ -131,20 +131,20 @@ TEST_F(AppTest, ResetDefaultsTurnsAnOffCameraOnUnlessNoCameraWasGiven) {
     };
     auto quiet = make({"--test-port", "0", "--no-camera"});
     quiet->resetDefaults();
-    EXPECT_FALSE(quiet->cameraOn);
+    EXPECT_FALSE(quiet->camera().on());
     EXPECT_FALSE(wasLogged("camera on (reset)"));
 
     auto app = make({"--test-port", "0"});
-    if (!app->gaze().available()) {
+    if (!app->camera().gaze().available()) {
         GTEST_SKIP() << "no camera on this machine to turn on";
     }
     app->resetDefaults();
-    EXPECT_TRUE(app->cameraOn);
+    EXPECT_TRUE(app->camera().on());
     EXPECT_TRUE(wasLogged("camera on (reset)"));
     auto lines = logged();
     EXPECT_EQ("reset to defaults", lines.back())
         << "the camera comes on before the reset is logged";
-    app->setCamera(false, "test over");
+    app->camera().set(false, "test over");
 }
 
 TEST_F(AppTest, MenuActionsRunTheirBoxAndToleratePlainItems) {
@@ -184,11 +184,11 @@ TEST_F(AppTest, TheTailscaleFlagRestartsTheHubOnlyWhenItChanges) {
 TEST_F(AppTest, HealthSentences) {
     auto app = make({});
     EXPECT_FALSE(app->status().health()); // camera off
-    app->cameraOn = true;
-    app->lastFaceAt = -1000; // long ago on the media clock
-    app->brightness = 0.1;
+    app->camera().onForTest() = true;
+    app->gazeFollow().lastFaceAtForTest() = -1000; // long ago on the media clock
+    app->gazeFollow().brightnessForTest() = 0.1;
     EXPECT_EQ("Too dark to see you", app->status().health());
-    app->brightness = 0.5;
+    app->gazeFollow().brightnessForTest() = 0.5;
     EXPECT_EQ("Can't see you", app->status().health());
     app->link().problemForTest() =
         "Helmvantor can't use the network. Quit other copies of Helmvantor.";

@@ -76,7 +76,7 @@ struct CalFixture : ::testing::Test, AppFixture {
         };
         app->voice.makeSpeech = [s = speech] { return std::make_unique<RecordingSpeech>(s); };
         app->voice.makeChimes = [s = speech] { return std::make_unique<RecordingSpeech>(s); };
-        app->makeGaze = [] {
+        app->camera().makeGaze = [] {
             GazeEngine::Options o;
             o.present = [] { return true; };
             o.source = [] { return std::make_unique<ClosedSource>(); };
@@ -120,8 +120,8 @@ struct CalFixture : ::testing::Test, AppFixture {
     void walk(App& app, int frames = 3000) {
         for (int k = 0; k < frames && app.runs().calibrator(); ++k) {
             now += 1 / 15.0;
-            app.saw(aim(*app.runs().calibrator()->current(), app.deskKeeper().layout()),
-                    std::nullopt);
+            app.gazeFollow().saw(
+                aim(*app.runs().calibrator()->current(), app.deskKeeper().layout()), std::nullopt);
         }
     }
 };
