@@ -187,7 +187,7 @@ void focusChange(benchmark::State& state, Item item) {
         app.jumpTo(target.number);
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        app.stopGlide();
+        app.jumps().stopGlide();
         pointer->calls.clear();
         QCoreApplication::processEvents();
         to = 3 - to;

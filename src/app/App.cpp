@@ -26,6 +26,7 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     : d(defaults), prefs(defaults), iso(platform.input && platform.input->iso()),
       commandLine_(std::move(commandLine)), simOnly_(commandLine_.simOnly()),
       platform_(std::move(platform)) {
+    jumps_ = makeJumps();
     desk_ = std::make_unique<DeskKeeper>(d, simOnly_, platform_.displays.get(), deskHooks());
     link_ = makeLink();
     handOver_ = makeHandOver();
@@ -38,7 +39,7 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     overlays.simulation = simOnly_;
     overlays.displays = platform_.displays.get();
     overlays.windows = platform_.windows.get();
-    overlays.reduceMotion = [this] { return reducedMotion(); };
+    overlays.reduceMotion = [this] { return jumps_->reducedMotion(); };
     overlays.log = [](const std::string& line) { log(line); };
     // Simulation mode makes no sound; the engines come when first needed.
     voice.log = [](const std::string& line) { log(line); };

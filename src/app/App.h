@@ -5,8 +5,8 @@
 #include "app/ClipboardHandOver.h"
 #include "app/CommandLine.h"
 #include "app/DeskKeeper.h"
-#include "app/Glide.h"
 #include "app/GuideHost.h"
+#include "app/JumpEffects.h"
 #include "app/PcLink.h"
 #include "app/RemoteInput.h"
 #include "app/SessionRecorder.h"
@@ -182,27 +182,10 @@ public:
     // The set-up guide (GuideHost.h): its model, its window and the places that open it.
     GuideHost& guide() { return *guide_; }
     const GuideHost& guide() const { return *guide_; }
-    // The recipe file built into the program, read once; absent when it cannot be read.
-    const std::optional<Jumps::File> jumps = loadJumps();
-    // The jump recipe in force for the preferences, read at every use; none for "off".
-    std::optional<JumpRecipe> jump() const;
-
-    // Jump actions and the pointer glide (AppJump.cpp). glide moves the pointer along a
-    // recipe's motion to `to`; a move or left drag of the user's hand stops it (stopGlide).
-    // tryJump is the settings' try-out at the pointer, whatever the reduced-motion setting.
-    void glide(const JumpRecipe::Motion& motion, double dur, Pointer::Point to,
-               const std::string& dir, const Jumps::Rect& area);
-    void stopGlide();
-    void tryJump(const JumpRecipe& recipe);
-    // The desktop asks for less motion (none known: motion allowed).
-    bool reducedMotion() const;
-    // Test seam: the glide's media clock (mediaNow when empty).
-    std::function<double()> glideClock;
-    // The running glide and its timer; steps go out as marked moves of this computer's
-    // pointer.
-    Glide glideTimer{[this] { return glideNow(); }, [this](Jumps::Point p) { glideStep(p); }};
-    double glideNow() const;
-    void glideStep(Jumps::Point p);
+    // What a jump looks like (JumpEffects.h): the recipe file, the recipe in force, the
+    // pointer's glide and the settings' try-out.
+    JumpEffects& jumps() { return *jumps_; }
+    const JumpEffects& jumps() const { return *jumps_; }
 
     // Calibration runs and the accuracy check (CalibrationRuns.h). While either runs, every
     // frame goes to it instead of the picker.
@@ -259,6 +242,9 @@ private:
     CommandLine commandLine_;
     bool simOnly_;
     Platform platform_;
+    // Made first in the constructor (AppJump.cpp), after the services it plays on.
+    std::unique_ptr<JumpEffects> jumps_;
+    std::unique_ptr<JumpEffects> makeJumps();
     std::unique_ptr<DeskKeeper> desk_; // after the services it stores and reads through
     std::optional<Router> router_;
     std::unique_ptr<QTimer> mainTimer_;
@@ -346,7 +332,6 @@ private:
     void refuseRun(const std::string& what, const std::string& sentence);
     std::function<void()> afterCameraOpens_;
     std::string waitingRun_;
-    static std::optional<Jumps::File> loadJumps();
     // Runs fn once, secs seconds from now, on the main thread.
     void after(double secs, std::function<void()> fn);
 

@@ -99,11 +99,11 @@ void App::warpLocal(const std::optional<Screen>& from, const Screen& to) {
     if (auto it = lastCursor.find(to.id); it != lastCursor.end() && inside(it->second)) {
         landing = it->second;
     }
-    const std::optional<JumpRecipe> recipe = jump();
+    const std::optional<JumpRecipe> recipe = jumps_->jump();
     const std::string dir =
         Jumps::direction(from ? &*from : nullptr, to, desk_->layout().rightSign);
-    if (recipe && recipe->motion && !reducedMotion()) {
-        glide(*recipe->motion, recipe->dur, landing, dir, {d.x, d.y, d.w, d.h});
+    if (recipe && recipe->motion && !jumps_->reducedMotion()) {
+        jumps_->glide(*recipe->motion, recipe->dur, landing, dir, {d.x, d.y, d.w, d.h});
     } else {
         p->warp(landing);
     }

@@ -111,7 +111,7 @@ bool App::localInput(const InputEvent& e) {
     }
     // The user's hand takes the pointer back from a running glide.
     if (e.type == Type::moved || e.type == Type::leftDragged) {
-        stopGlide();
+        jumps_->stopGlide();
     }
     if (remote_->source()) {
         remote_->localInputUsed();

@@ -19,7 +19,7 @@ std::unique_ptr<PcLink> App::makeLink() {
     hooks.layout = [this]() -> const Layout& { return desk_->layout(); };
     hooks.screen = [this](const std::string& id) { return desk_->screen(id); };
     hooks.setups = [this]() -> const Setups& { return desk_->setups(); };
-    hooks.jump = [this] { return jump(); };
+    hooks.jump = [this] { return jumps_->jump(); };
     hooks.budget = [this] { return handOver_->budget(); };
     hooks.quit = [this] { quit ? quit() : QCoreApplication::quit(); };
     return std::make_unique<PcLink>(d, prefs, platform_, overlays, commandLine_, std::move(hooks));
