@@ -7,7 +7,6 @@
 #include "app/menu/StatusMenu.h"
 #include "gaze/camera/GazeEngine.h"
 #include "link/Hub.h"
-#include "link/Wire.h"
 #include "platform/MediaClock.h"
 #include "platform/OnMain.h"
 #include "windows/SettingsModel.h"
@@ -29,6 +28,7 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     jumps_ = makeJumps();
     desk_ = std::make_unique<DeskKeeper>(d, simOnly_, platform_.displays.get(), deskHooks());
     link_ = makeLink();
+    focus_ = makeFocus();
     handOver_ = makeHandOver();
     status_ = makeStatus();
     remote_ = makeRemote();
@@ -115,13 +115,6 @@ void App::wireDesk() {
     model.changed();
 }
 
-Router& App::router() {
-    if (!router_) {
-        router_.emplace(desk_->layout().hubID().value_or("mac/0"));
-    }
-    return *router_;
-}
-
 void App::run(QAction* item) {
     if (item != nullptr) {
         auto box = item->data().value<std::shared_ptr<Run>>();
@@ -147,7 +140,7 @@ void App::launch() {
     desk_->watchDisplays();
 
     if (platform_.screenLock) {
-        platform_.screenLock->onLock = [this] { screenLocked(); };
+        platform_.screenLock->onLock = [this] { focus_->screenLocked(); };
         platform_.screenLock->start();
     }
 
@@ -205,7 +198,7 @@ void App::terminate() {
     if (mainTimer_) {
         mainTimer_->stop();
     }
-    if (Pointer* p = pointer()) {
+    if (Pointer* p = focus_->pointer()) {
         p->setAttached(true);
     }
     link_->finish();
@@ -222,41 +215,9 @@ void App::terminate() {
 
 void App::tick() {
     link_->flushLog();
-    apply(router().tick(mediaNow()));
+    focus_->apply(focus_->router().tick(mediaNow()));
     checkCameraFrames();
     runs_->checkRunFrames();
-}
-
-void App::unstick() {
-    // Every PC lets go of whatever keys and buttons it may still hold for us.
-    if (link_->hubMade()) {
-        for (const std::string& name : link_->connected()) {
-            link_->hub().post(Wire::release, name);
-        }
-    }
-    sentKeys.clear(); // the release line let go of them all
-    sentButtons.clear();
-    remote_->releaseAllInjected(); // and nothing a PC pressed here stays down
-    remote_->forgetRouterHeld();
-    router_.reset(); // the next use starts afresh at the layout's home screen
-    router();
-    updateGrabs();
-    applyPrefs();
-    if (Pointer* p = pointer()) {
-        p->setAttached(true);
-    }
-    log("unstick");
-    status_->refresh();
-}
-
-void App::screenLocked() {
-    const std::optional<std::string> home = desk_->layout().hubID();
-    if (!home || (router().keys == *home && router().mouse == *home)) {
-        return;
-    }
-    log("screen locked: input home");
-    unstick();
-    lookAt(*home, mediaNow(), true);
 }
 
 } // namespace helm

@@ -5,6 +5,7 @@
 #include "app/ClipboardHandOver.h"
 #include "app/CommandLine.h"
 #include "app/DeskKeeper.h"
+#include "app/FocusMoves.h"
 #include "app/GuideHost.h"
 #include "app/JumpEffects.h"
 #include "app/PcLink.h"
@@ -86,28 +87,15 @@ public:
     DeskKeeper& deskKeeper() { return *desk_; }
     const DeskKeeper& deskKeeper() const { return *desk_; }
 
-    // The focus state machine, created on first use with the layout's home screen.
-    Router& router();
+    // Where keyboard and mouse focus are and what their moves do here (FocusMoves.h): the
+    // focus state machine, the pointer, the hotkeys' jumps and lock, unstick.
+    FocusMoves& focus() { return *focus_; }
+    const FocusMoves& focus() const { return *focus_; }
 
     // The link to the PCs (PcLink.h): the hub, the secret and keys, the PCs linked now.
     PcLink& link() { return *link_; }
     const PcLink& link() const { return *link_; }
 
-    // Resets focus to the home screen: a fresh focus state machine, nothing held or locked.
-    void unstick();
-    // The session locked: focus goes home so the desk is ready when the user returns.
-    void screenLocked();
-
-    // Focus effects on this computer (AppFocus.cpp). apply carries out the router's moves in
-    // order; warpLocal puts the pointer back where the user left it on a display of this
-    // computer.
-    void apply(const Router::Effects& effects);
-    void warpLocal(const std::optional<Screen>& from, const Screen& to);
-    // The hotkey control-option-number: focus to the screen with that number.
-    void jumpTo(int number);
-    void toggleLock();
-    // Where the pointer was when mouse focus last left each screen of this computer.
-    std::map<std::string, Pointer::Point> lastCursor;
     // Input capture is on: the input layer watches the devices and can swallow the mouse.
     // Without it a detached pointer would leave the mouse dead.
     bool capturing = false;
@@ -126,8 +114,6 @@ public:
     // frame the camera reads.
     void saw(const std::optional<Angle>& head, const std::optional<Angle>& eye);
     void faceSeen(const std::optional<Face>& face);
-    // Asks for keyboard and mouse focus on a screen; manual when the user chose it.
-    void lookAt(const std::string& id, double at, bool manual);
     void setCamera(bool on, const std::string& why);
     void togglePause();
     // The camera's switch (AppCamera.cpp). cameraOn: it runs. cameraWanted: it is switched on,
@@ -246,7 +232,10 @@ private:
     std::unique_ptr<JumpEffects> jumps_;
     std::unique_ptr<JumpEffects> makeJumps();
     std::unique_ptr<DeskKeeper> desk_; // after the services it stores and reads through
-    std::optional<Router> router_;
+    // Made in the constructor after the desk, the link and the jump effects it uses
+    // (AppFocus.cpp).
+    std::unique_ptr<FocusMoves> focus_;
+    std::unique_ptr<FocusMoves> makeFocus();
     std::unique_ptr<QTimer> mainTimer_;
     std::unique_ptr<TestPort> testPort_;
     // Made in the constructor after the link it posts through (AppRemote.cpp); declared before
@@ -334,12 +323,6 @@ private:
     std::string waitingRun_;
     // Runs fn once, secs seconds from now, on the main thread.
     void after(double secs, std::function<void()> fn);
-
-    // AppFocus.cpp
-    // This computer's pointer, or nothing: simulation mode never touches it.
-    Pointer* pointer() const;
-    void mouseMoved(const Router::Effect& e);
-    void keysMoved(const Router::Effect& e);
 
     // Made in the constructor after the link it posts through (AppClipboard.cpp). Last: its
     // queue finishes its work before anything it reads or reports to goes.

@@ -95,7 +95,7 @@ void App::saw(const std::optional<Angle>& head, const std::optional<Angle>& eye)
     if (followEyes) {
         if (std::optional<std::string> id = picker.update(g, desk_->layout(), t, headPos)) {
             log("look " + *id + " yaw=" + format("%.1f", g ? g->yaw : 0.0));
-            lookAt(*id, t, false);
+            focus_->lookAt(*id, t, false);
         }
     }
     DeskModel& model = desk_->model();
@@ -105,15 +105,6 @@ void App::saw(const std::optional<Angle>& head, const std::optional<Angle>& eye)
     model.atKeyboard = picker.atKeyboard;
     model.changed();
     status_->refresh();
-}
-
-void App::lookAt(const std::string& id, double at, bool) {
-    const std::optional<Screen> s = desk_->screen(id);
-    if (!s || (s->computer && link_->connected().count(*s->computer) == 0)) {
-        log("look " + id + ": not connected, input stays");
-        return;
-    }
-    apply(router().look(id, at));
 }
 
 void App::faceSeen(const std::optional<Face>& f) {
@@ -133,7 +124,7 @@ void App::faceSeen(const std::optional<Face>& f) {
 
 void App::togglePause() {
     followEyes = !followEyes;
-    router().setPaused(!followEyes);
+    focus_->router().setPaused(!followEyes);
     // Following needs the camera: one the user switched off comes back with it.
     if (followEyes && !cameraSwitchedOn() && !commandLine_.noCamera()) {
         setCamera(true, "you asked");
@@ -145,7 +136,7 @@ void App::togglePause() {
 
 void App::pretend(const std::string& id) {
     picker = GazePicker(id);
-    lookAt(id, mediaNow(), false);
+    focus_->lookAt(id, mediaNow(), false);
     desk_->model().looking = id;
     desk_->model().changed();
     log("pretend look " + id);

@@ -146,10 +146,10 @@ bool App::localInput(const InputEvent& e) {
             swallowedKeys.insert(e.code);
             switch (h->action) {
             case Hotkey::Action::jump:
-                jumpTo(h->screen);
+                focus_->jumpTo(h->screen);
                 break;
             case Hotkey::Action::lock:
-                toggleLock();
+                focus_->toggleLock();
                 break;
             case Hotkey::Action::camera:
                 setCamera(!cameraSwitchedOn(), "you asked");
@@ -179,9 +179,9 @@ bool App::localInput(const InputEvent& e) {
 bool App::key(int code, bool down) {
     double t = mediaNow();
     if (down) {
-        router().keyDown(code, t);
+        focus_->router().keyDown(code, t);
     } else {
-        router().keyUp(code, t);
+        focus_->router().keyUp(code, t);
     }
     std::optional<std::string> pc = keysTarget();
     if (!pc) {
@@ -211,7 +211,7 @@ bool App::capsLock() {
 }
 
 bool App::mouse(const InputEvent& e) {
-    const std::string noted = router().mouse;
+    const std::string noted = focus_->router().mouse;
     // Without the pointer grab the event reaches this computer's programs, not the PC.
     std::optional<std::string> pc = mouseTarget();
     if (pc && pc != pcOf(noted)) {
@@ -222,7 +222,7 @@ bool App::mouse(const InputEvent& e) {
         if (pc && !button->down) {
             sentButtons[*pc].erase(button->number); // its release follows below, once
         }
-        apply(router().button(button->number, button->down));
+        focus_->apply(focus_->router().button(button->number, button->down));
     }
     const std::optional<Screen> s = desk_->screen(noted);
     if (pc) {
@@ -301,13 +301,13 @@ void App::edgeSwitch(const Screen& from, bool right) {
     lastEdge = t;
     const std::string id = best->id; // lookAt may replace the layout
     log(std::string(right ? "edge right → " : "edge left → ") + id);
-    lookAt(id, t, true);
+    focus_->lookAt(id, t, true);
 }
 
 void App::updateGrabs() {
     if (watching_ && platform_.input) {
-        platform_.input->wantGrabs(pcOf(router().keys).has_value(),
-                                   pcOf(router().mouse).has_value());
+        platform_.input->wantGrabs(pcOf(focus_->router().keys).has_value(),
+                                   pcOf(focus_->router().mouse).has_value());
     }
     releaseSent();
 }
@@ -352,14 +352,14 @@ std::optional<std::string> App::keysTarget() const {
     if (watching_ && platform_.input && !platform_.input->keyboardGrabbed()) {
         return std::nullopt;
     }
-    return pcOf(router_ ? router_->keys : std::string());
+    return pcOf(focus_->madeRouter() ? focus_->madeRouter()->keys : std::string());
 }
 
 std::optional<std::string> App::mouseTarget() const {
     if (watching_ && platform_.input && !platform_.input->pointerGrabbed()) {
         return std::nullopt;
     }
-    return pcOf(router_ ? router_->mouse : std::string());
+    return pcOf(focus_->madeRouter() ? focus_->madeRouter()->mouse : std::string());
 }
 
 void App::sendTo(const std::string& pc, const std::string& line) {

@@ -7,7 +7,7 @@ namespace helm {
 
 std::unique_ptr<JumpEffects> App::makeJumps() {
     JumpEffects::Hooks hooks;
-    hooks.mouseScreen = [this] { return desk_->screen(router().mouse); };
+    hooks.mouseScreen = [this] { return desk_->screen(focus_->router().mouse); };
     return std::make_unique<JumpEffects>(platform_, prefs, overlays, std::move(hooks));
 }
 

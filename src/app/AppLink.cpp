@@ -39,7 +39,7 @@ void App::wireHub() {
             if (!prefs.edgeBackup()) {
                 return;
             }
-            std::optional<Screen> s = desk_->screen(router().mouse);
+            std::optional<Screen> s = desk_->screen(focus_->router().mouse);
             if (s && s->computer == pc) {
                 edgeSwitch(*s, right);
             }
@@ -78,8 +78,8 @@ void App::wireHub() {
                 if (!s.computer || link_->connected().contains(*s.computer)) {
                     continue;
                 }
-                if (router().keys == s.id || router().mouse == s.id) {
-                    apply(router().lost(s.id));
+                if (focus_->router().keys == s.id || focus_->router().mouse == s.id) {
+                    focus_->apply(focus_->router().lost(s.id));
                 }
             }
             updateGrabs();

@@ -37,7 +37,7 @@ void App::applyPrefs() {
 void App::resetDefaults() {
     prefs.reset();
     followEyes = true;
-    unstick();
+    focus_->unstick();
     if (!cameraOn && !commandLine_.noCamera()) {
         setCamera(true, "reset");
     }

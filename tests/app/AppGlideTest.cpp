@@ -138,7 +138,7 @@ TEST_F(AppGlideTest, TryJumpGlidesBackToThePointerAndPlaysTheEffect) {
         motion->on = c.reduced;
         if (c.mouseScreen) {
             Screen s;
-            s.id = app->router().mouse;
+            s.id = app->focus().router().mouse;
             s.number = 2;
             s.computerName = "Office";
             Layout l;
@@ -182,7 +182,7 @@ TEST_F(AppGlideTest, AJumpBetweenDisplaysGlidesUnlessMotionIsReduced) {
         l.screens = {a, b};
         app->deskKeeper().setLayout(l);
         pointer->at = Pointer::Point{5, 5};
-        app->warpLocal(a, b);
+        app->focus().warpLocal(a, b);
         EXPECT_EQ(!reduced, app->jumps().glideTimer().running()) << reduced;
         EXPECT_EQ(reduced, pointer->calls.back() == "warp 2560 512") << reduced;
         ASSERT_NE(nullptr, app->overlays.landing()) << "the effect plays either way";
