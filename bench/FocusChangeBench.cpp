@@ -184,10 +184,10 @@ void focusChange(benchmark::State& state, Item item) {
         // The pointer sits on the display being left, so every jump moves it.
         pointer->at = Pointer::Point{to == 2 ? 100.0 : 2020.0, 100};
         const auto start = std::chrono::steady_clock::now();
-        app.jumpTo(target.number);
+        app.focus().jumpTo(target.number);
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        app.stopGlide();
+        app.jumps().stopGlide();
         pointer->calls.clear();
         QCoreApplication::processEvents();
         to = 3 - to;

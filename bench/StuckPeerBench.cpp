@@ -172,9 +172,9 @@ void lookAndBack(benchmark::State& state, Program& p, const std::string& here,
     std::ofstream("/proc/self/clear_refs") << "5"; // the peak counts from here
     for (int i = 0; i < pushes; ++i) {
         prepare(i);
-        p.app->apply({helm::Router::Effect::keys(here, there)});
+        p.app->focus().apply({helm::Router::Effect::keys(here, there)});
         pump(300, &ctl, each);
-        p.app->apply({helm::Router::Effect::keys(there, here)});
+        p.app->focus().apply({helm::Router::Effect::keys(there, here)});
         pump(200, &ctl, each);
     }
     pump(8'000, &ctl, each);

@@ -7,7 +7,6 @@
 #include "app/menu/StatusMenu.h"
 #include "gaze/camera/GazeEngine.h"
 #include "link/Hub.h"
-#include "link/Wire.h"
 #include "platform/MediaClock.h"
 #include "platform/OnMain.h"
 #include "windows/SettingsModel.h"
@@ -26,8 +25,10 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     : d(defaults), prefs(defaults), iso(platform.input && platform.input->iso()),
       commandLine_(std::move(commandLine)), simOnly_(commandLine_.simOnly()),
       platform_(std::move(platform)) {
+    jumps_ = makeJumps();
     desk_ = std::make_unique<DeskKeeper>(d, simOnly_, platform_.displays.get(), deskHooks());
     link_ = makeLink();
+    focus_ = makeFocus();
     handOver_ = makeHandOver();
     status_ = makeStatus();
     remote_ = makeRemote();
@@ -41,7 +42,7 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     overlays.simulation = simOnly_;
     overlays.displays = platform_.displays.get();
     overlays.windows = platform_.windows.get();
-    overlays.reduceMotion = [this] { return reducedMotion(); };
+    overlays.reduceMotion = [this] { return jumps_->reducedMotion(); };
     overlays.log = [](const std::string& line) { log(line); };
     // Simulation mode makes no sound; the engines come when first needed.
     voice.log = [](const std::string& line) { log(line); };
@@ -117,13 +118,6 @@ void App::wireDesk() {
     model.changed();
 }
 
-Router& App::router() {
-    if (!router_) {
-        router_.emplace(desk_->layout().hubID().value_or("mac/0"));
-    }
-    return *router_;
-}
-
 void App::run(QAction* item) {
     if (item != nullptr) {
         auto box = item->data().value<std::shared_ptr<Run>>();
@@ -149,7 +143,7 @@ void App::launch() {
     desk_->watchDisplays();
 
     if (platform_.screenLock) {
-        platform_.screenLock->onLock = [this] { screenLocked(); };
+        platform_.screenLock->onLock = [this] { focus_->screenLocked(); };
         platform_.screenLock->start();
     }
 
@@ -207,7 +201,7 @@ void App::terminate() {
     if (mainTimer_) {
         mainTimer_->stop();
     }
-    if (Pointer* p = pointer()) {
+    if (Pointer* p = focus_->pointer()) {
         p->setAttached(true);
     }
     link_->finish();
@@ -223,40 +217,9 @@ void App::terminate() {
 
 void App::tick() {
     link_->flushLog();
-    apply(router().tick(mediaNow()));
+    focus_->apply(focus_->router().tick(mediaNow()));
     camera_->checkFrames();
     runs_->checkRunFrames();
-}
-
-void App::unstick() {
-    // Every PC lets go of whatever keys and buttons it may still hold for us.
-    if (link_->hubMade()) {
-        for (const std::string& name : link_->connected()) {
-            link_->hub().post(Wire::release, name);
-        }
-    }
-    input_->forgetSent();          // the release line let go of them all
-    remote_->releaseAllInjected(); // and nothing a PC pressed here stays down
-    remote_->forgetRouterHeld();
-    router_.reset(); // the next use starts afresh at the layout's home screen
-    router();
-    input_->updateGrabs();
-    applyPrefs();
-    if (Pointer* p = pointer()) {
-        p->setAttached(true);
-    }
-    log("unstick");
-    status_->refresh();
-}
-
-void App::screenLocked() {
-    const std::optional<std::string> home = desk_->layout().hubID();
-    if (!home || (router().keys == *home && router().mouse == *home)) {
-        return;
-    }
-    log("screen locked: input home");
-    unstick();
-    lookAt(*home, mediaNow(), true);
 }
 
 } // namespace helm

@@ -5,10 +5,11 @@
 #include "app/ClipboardHandOver.h"
 #include "app/CommandLine.h"
 #include "app/DeskKeeper.h"
+#include "app/FocusMoves.h"
 #include "app/GazeFollow.h"
-#include "app/Glide.h"
 #include "app/GuideHost.h"
 #include "app/InputCapture.h"
+#include "app/JumpEffects.h"
 #include "app/PcLink.h"
 #include "app/RemoteInput.h"
 #include "app/SessionRecorder.h"
@@ -83,28 +84,15 @@ public:
     DeskKeeper& deskKeeper() { return *desk_; }
     const DeskKeeper& deskKeeper() const { return *desk_; }
 
-    // The focus state machine, created on first use with the layout's home screen.
-    Router& router();
+    // Where keyboard and mouse focus are and what their moves do here (FocusMoves.h): the
+    // focus state machine, the pointer, the hotkeys' jumps and lock, unstick.
+    FocusMoves& focus() { return *focus_; }
+    const FocusMoves& focus() const { return *focus_; }
 
     // The link to the PCs (PcLink.h): the hub, the secret and keys, the PCs linked now.
     PcLink& link() { return *link_; }
     const PcLink& link() const { return *link_; }
 
-    // Resets focus to the home screen: a fresh focus state machine, nothing held or locked.
-    void unstick();
-    // The session locked: focus goes home so the desk is ready when the user returns.
-    void screenLocked();
-
-    // Focus effects on this computer (AppFocus.cpp). apply carries out the router's moves in
-    // order; warpLocal puts the pointer back where the user left it on a display of this
-    // computer.
-    void apply(const Router::Effects& effects);
-    void warpLocal(const std::optional<Screen>& from, const Screen& to);
-    // The hotkey control-option-number: focus to the screen with that number.
-    void jumpTo(int number);
-    void toggleLock();
-    // Where the pointer was when mouse focus last left each screen of this computer.
-    std::map<std::string, Pointer::Point> lastCursor;
     // This computer's keyboard and mouse (InputCapture.h): what they do while focus is on a
     // PC, the hotkeys, and switching computer at the outer edges.
     InputCapture& input() { return *input_; }
@@ -121,8 +109,6 @@ public:
     // and position, the face, its hint and the previews' feed.
     GazeFollow& gazeFollow() { return *gazeFollow_; }
     const GazeFollow& gazeFollow() const { return *gazeFollow_; }
-    // Asks for keyboard and mouse focus on a screen; manual when the user chose it.
-    void lookAt(const std::string& id, double at, bool manual);
     // The camera's switch and its engine (CameraSwitch.h).
     CameraSwitch& camera() { return *camera_; }
     const CameraSwitch& camera() const { return *camera_; }
@@ -140,27 +126,10 @@ public:
     // The set-up guide (GuideHost.h): its model, its window and the places that open it.
     GuideHost& guide() { return *guide_; }
     const GuideHost& guide() const { return *guide_; }
-    // The recipe file built into the program, read once; absent when it cannot be read.
-    const std::optional<Jumps::File> jumps = loadJumps();
-    // The jump recipe in force for the preferences, read at every use; none for "off".
-    std::optional<JumpRecipe> jump() const;
-
-    // Jump actions and the pointer glide (AppJump.cpp). glide moves the pointer along a
-    // recipe's motion to `to`; a move or left drag of the user's hand stops it (stopGlide).
-    // tryJump is the settings' try-out at the pointer, whatever the reduced-motion setting.
-    void glide(const JumpRecipe::Motion& motion, double dur, Pointer::Point to,
-               const std::string& dir, const Jumps::Rect& area);
-    void stopGlide();
-    void tryJump(const JumpRecipe& recipe);
-    // The desktop asks for less motion (none known: motion allowed).
-    bool reducedMotion() const;
-    // Test seam: the glide's media clock (mediaNow when empty).
-    std::function<double()> glideClock;
-    // The running glide and its timer; steps go out as marked moves of this computer's
-    // pointer.
-    Glide glideTimer{[this] { return glideNow(); }, [this](Jumps::Point p) { glideStep(p); }};
-    double glideNow() const;
-    void glideStep(Jumps::Point p);
+    // What a jump looks like (JumpEffects.h): the recipe file, the recipe in force, the
+    // pointer's glide and the settings' try-out.
+    JumpEffects& jumps() { return *jumps_; }
+    const JumpEffects& jumps() const { return *jumps_; }
 
     // Calibration runs and the accuracy check (CalibrationRuns.h). While either runs, every
     // frame goes to it instead of the picker.
@@ -192,8 +161,14 @@ private:
     CommandLine commandLine_;
     bool simOnly_;
     Platform platform_;
+    // Made first in the constructor (AppJump.cpp), after the services it plays on.
+    std::unique_ptr<JumpEffects> jumps_;
+    std::unique_ptr<JumpEffects> makeJumps();
     std::unique_ptr<DeskKeeper> desk_; // after the services it stores and reads through
-    std::optional<Router> router_;
+    // Made in the constructor after the desk, the link and the jump effects it uses
+    // (AppFocus.cpp).
+    std::unique_ptr<FocusMoves> focus_;
+    std::unique_ptr<FocusMoves> makeFocus();
     std::unique_ptr<QTimer> mainTimer_;
     std::unique_ptr<TestPort> testPort_;
     // Made in the constructor after the link it posts through (AppRemote.cpp); declared before
@@ -243,15 +218,8 @@ private:
     void wireHub();
     // Hands the camera engine's faces, angles and frames to the parts they concern (AppGaze.cpp).
     void wireGaze();
-    static std::optional<Jumps::File> loadJumps();
     // Runs fn once, secs seconds from now, on the main thread.
     void after(double secs, std::function<void()> fn);
-
-    // AppFocus.cpp
-    // This computer's pointer, or nothing: simulation mode never touches it.
-    Pointer* pointer() const;
-    void mouseMoved(const Router::Effect& e);
-    void keysMoved(const Router::Effect& e);
 
     // Made in the constructor after the link it posts through (AppClipboard.cpp). Last: its
     // queue finishes its work before anything it reads or reports to goes.

@@ -32,8 +32,8 @@ std::unique_ptr<GazeFollow> App::makeGazeFollow() {
     hooks.guideAngle = [this](const std::optional<Angle>& angle) {
         guide_->model().setAngle(angle);
     };
-    hooks.lookAt = [this](const std::string& id, double at) { lookAt(id, at, false); };
-    hooks.pause = [this](bool paused) { router().setPaused(paused); };
+    hooks.lookAt = [this](const std::string& id, double at) { focus_->lookAt(id, at, false); };
+    hooks.pause = [this](bool paused) { focus_->router().setPaused(paused); };
     return std::make_unique<GazeFollow>(prefs, *desk_, *camera_, commandLine_.noCamera(),
                                         std::move(hooks));
 }
@@ -44,15 +44,6 @@ void App::wireGaze() {
             [movie = record_->movie()](const Frame& frame) { movie->take(frame); });
         gazeFollow_->wire(engine);
     });
-}
-
-void App::lookAt(const std::string& id, double at, bool) {
-    const std::optional<Screen> s = desk_->screen(id);
-    if (!s || (s->computer && link_->connected().count(*s->computer) == 0)) {
-        log("look " + id + ": not connected, input stays");
-        return;
-    }
-    apply(router().look(id, at));
 }
 
 } // namespace helm

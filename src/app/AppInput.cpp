@@ -9,10 +9,10 @@ namespace helm {
 
 std::unique_ptr<InputCapture> App::makeInput() {
     InputCapture::Hooks hooks;
-    hooks.router = [this]() -> Router& { return router(); };
-    hooks.madeRouter = [this]() -> const Router* { return router_ ? &*router_ : nullptr; };
-    hooks.apply = [this](const Router::Effects& effects) { apply(effects); };
-    hooks.stopGlide = [this] { stopGlide(); };
+    hooks.router = [this]() -> Router& { return focus_->router(); };
+    hooks.madeRouter = [this]() -> const Router* { return focus_->madeRouter(); };
+    hooks.apply = [this](const Router::Effects& effects) { focus_->apply(effects); };
+    hooks.stopGlide = [this] { jumps_->stopGlide(); };
     hooks.localInputUsed = [this] {
         if (remote_->source()) {
             remote_->localInputUsed();
@@ -24,10 +24,10 @@ std::unique_ptr<InputCapture> App::makeInput() {
     hooks.setCamera = [this](bool on, const std::string& why) { camera_->set(on, why); };
     hooks.escapeHeld = [this] { return runs_->escapeHeld(); };
     hooks.stopRunByEscape = [this] { runs_->stopRunByEscape(); };
-    hooks.jumpTo = [this](int number) { jumpTo(number); };
-    hooks.toggleLock = [this] { toggleLock(); };
+    hooks.jumpTo = [this](int number) { focus_->jumpTo(number); };
+    hooks.toggleLock = [this] { focus_->toggleLock(); };
     hooks.lookAt = [this](const std::string& id, double at, bool manual) {
-        lookAt(id, at, manual);
+        focus_->lookAt(id, at, manual);
     };
     hooks.note = [this](const std::string& text) { status_->note(text); };
     hooks.refresh = [this] { status_->refresh(); };

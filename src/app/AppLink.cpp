@@ -19,7 +19,7 @@ std::unique_ptr<PcLink> App::makeLink() {
     hooks.layout = [this]() -> const Layout& { return desk_->layout(); };
     hooks.screen = [this](const std::string& id) { return desk_->screen(id); };
     hooks.setups = [this]() -> const Setups& { return desk_->setups(); };
-    hooks.jump = [this] { return jump(); };
+    hooks.jump = [this] { return jumps_->jump(); };
     hooks.budget = [this] { return handOver_->budget(); };
     hooks.quit = [this] { quit ? quit() : QCoreApplication::quit(); };
     return std::make_unique<PcLink>(d, prefs, platform_, overlays, commandLine_, std::move(hooks));
@@ -39,7 +39,7 @@ void App::wireHub() {
             if (!prefs.edgeBackup()) {
                 return;
             }
-            std::optional<Screen> s = desk_->screen(router().mouse);
+            std::optional<Screen> s = desk_->screen(focus_->router().mouse);
             if (s && s->computer == pc) {
                 input_->edgeSwitch(*s, right);
             }
@@ -78,8 +78,8 @@ void App::wireHub() {
                 if (!s.computer || link_->connected().contains(*s.computer)) {
                     continue;
                 }
-                if (router().keys == s.id || router().mouse == s.id) {
-                    apply(router().lost(s.id));
+                if (focus_->router().keys == s.id || focus_->router().mouse == s.id) {
+                    focus_->apply(focus_->router().lost(s.id));
                 }
             }
             input_->updateGrabs();

@@ -19,12 +19,12 @@ MenuActions App::menuActions() {
     };
     a.reset = [this] { resetDefaults(); };
     a.askAccess = [this] { input_->askAccess(); };
-    a.toggleLock = [this] { toggleLock(); };
-    a.locked = [this] { return router().locked.has_value(); };
+    a.toggleLock = [this] { focus_->toggleLock(); };
+    a.locked = [this] { return focus_->router().locked.has_value(); };
     a.toggleCamera = [this] { camera_->set(!camera_->switchedOn(), "you asked"); };
     a.cameraOn = [this] { return camera_->switchedOn(); };
     a.unstick = [this] {
-        unstick();
+        focus_->unstick();
         status_->note("Keys and mouse released everywhere.");
     };
     a.openDesk = [this] { desk_->openWindow(); };
@@ -43,8 +43,8 @@ MenuActions App::menuActions() {
     a.newSetup = [this] { desk_->newSetup(); };
     a.screens = [this] { return desk_->layout().screens; };
     a.connected = [this] { return link_->connected(); };
-    a.gaze = [this] { return router().gaze; };
-    a.jumpTo = [this](int number) { jumpTo(number); };
+    a.gaze = [this] { return focus_->router().gaze; };
+    a.jumpTo = [this](int number) { focus_->jumpTo(number); };
     return a;
 }
 

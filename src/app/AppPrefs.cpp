@@ -37,7 +37,7 @@ void App::applyPrefs() {
 void App::resetDefaults() {
     prefs.reset();
     gazeFollow_->setFollowEyes(true);
-    unstick();
+    focus_->unstick();
     if (!camera_->on() && !commandLine_.noCamera()) {
         camera_->set(true, "reset");
     }

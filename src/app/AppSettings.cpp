@@ -22,9 +22,11 @@ std::unique_ptr<SettingsHost> App::makeSettings() {
     hooks.startCheck = [this] { runs_->startCheck(); };
     hooks.startRecording = [this] { record_->start(); };
     hooks.resetDefaults = [this] { resetDefaults(); };
-    hooks.jumps = [this] { return jumps ? jumps->recipes : std::vector<JumpRecipe>{}; };
-    hooks.tryJump = [this](const JumpRecipe& recipe) { tryJump(recipe); };
-    hooks.reducedMotion = [this] { return reducedMotion(); };
+    hooks.jumps = [this] {
+        return jumps_->file() ? jumps_->file()->recipes : std::vector<JumpRecipe>{};
+    };
+    hooks.tryJump = [this](const JumpRecipe& recipe) { jumps_->tryJump(recipe); };
+    hooks.reducedMotion = [this] { return jumps_->reducedMotion(); };
     return std::make_unique<SettingsHost>(prefs, platform_, *desk_, *link_, commandLine_.noCamera(),
                                           std::move(hooks));
 }

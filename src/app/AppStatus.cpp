@@ -10,7 +10,7 @@ namespace helm {
 std::unique_ptr<StatusView> App::makeStatus() {
     StatusView::Hooks hooks;
     hooks.after = [this](double secs, std::function<void()> fn) { after(secs, std::move(fn)); };
-    hooks.router = [this]() -> const Router& { return router(); };
+    hooks.router = [this]() -> const Router& { return focus_->router(); };
     hooks.layout = [this]() -> const Layout& { return desk_->layout(); };
     hooks.screen = [this](const std::string& id) { return desk_->screen(id); };
     hooks.cameraOn = [this] { return camera_->on(); };

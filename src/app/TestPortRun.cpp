@@ -32,7 +32,7 @@ std::vector<std::string> words(const std::string& line) {
 }
 
 std::string statusLine(App& app) {
-    Router& r = app.router();
+    Router& r = app.focus().router();
     std::string agents;
     // The application's own set: asking the hub would wait behind whatever it is reading.
     for (const std::string& name : app.link().connected()) {
@@ -130,12 +130,12 @@ std::optional<std::string> inputCommand(const std::vector<std::string>& w, App& 
         e.dy = *dy;
         app.input().mouse(e);
     } else if (cmd == "lock") {
-        app.toggleLock();
+        app.focus().toggleLock();
     } else if (cmd == "edge") {
         if (w.size() < 2) {
             return "?";
         }
-        if (std::optional<Screen> from = app.deskKeeper().screen(app.router().mouse)) {
+        if (std::optional<Screen> from = app.deskKeeper().screen(app.focus().router().mouse)) {
             app.input().edgeSwitch(*from, w[1] == "R");
         }
     } else {
@@ -220,7 +220,7 @@ std::string TestPort::run(const std::string& line, App& app) {
         return "health " + app.status().health().value_or("ok");
     }
     if (cmd == "unstick") {
-        app.unstick();
+        app.focus().unstick();
         return statusLine(app);
     }
     if (cmd == "inputs") {
@@ -258,7 +258,7 @@ std::string TestPort::run(const std::string& line, App& app) {
         if (ec != std::errc() || ptr != end) {
             return "?";
         }
-        app.jumpTo(n);
+        app.focus().jumpTo(n);
         return statusLine(app);
     }
     if (cmd == "macinput") {

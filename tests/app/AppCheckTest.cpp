@@ -61,7 +61,7 @@ TEST_F(CheckTest, ScoresLooksAndNamesTheHardestScreen) {
         SCOPED_TRACE(c.name);
         auto app = makeCal();
         app->deskKeeper().setLayout(learnedDesk()); // the PC is offline: never looked at
-        const std::string home = app->router().keys;
+        const std::string home = app->focus().router().keys;
         app->runs().startCheck();
         ASSERT_TRUE(app->runs().checking());
         EXPECT_EQ(app->runs().checking()->list.size(), 4u);
@@ -74,7 +74,7 @@ TEST_F(CheckTest, ScoresLooksAndNamesTheHardestScreen) {
         EXPECT_FALSE(app->guide().model().instruction());
         EXPECT_TRUE(wasLogged(c.logLine)) << logged().back();
         EXPECT_EQ(countLogged("look "), 0) << "the check never moves focus";
-        EXPECT_EQ(app->router().keys, home);
+        EXPECT_EQ(app->focus().router().keys, home);
     }
     EXPECT_EQ(countLogged("accuracy check: 4 looks"), 3);
     EXPECT_EQ(countLogged("camera on (accuracy check)"), 3);

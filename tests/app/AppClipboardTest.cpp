@@ -93,7 +93,7 @@ struct AppClipboardTest : ::testing::Test, test::AppFixture {
 
     // Keys from one screen to another, as the focus state machine would move them.
     void keys(const std::string& from, const std::string& to) {
-        app->apply({Router::Effect::keys(from, to)});
+        app->focus().apply({Router::Effect::keys(from, to)});
     }
     // Waits for the clipboard's queue to hand its result back.
     void settle(std::size_t lines) {
@@ -417,14 +417,14 @@ TEST_F(AppClipboardHubTest, FocusPushesToAPCThatNeverReadsStopAtTheBound) {
         for (int i = 0; i < pushes; ++i) {
             const int toldBefore = told();
             app->handOver().clipboard().setFiles({file});
-            app->apply({Router::Effect::keys("mac/a", "pc1/x")});
+            app->focus().apply({Router::Effect::keys("mac/a", "pc1/x")});
             // Sealed and stuck, or in line behind that one, or waiting unread, or refused.
             runUntil([&] {
                 return app->handOver().budget()->waiting("pc1") >=
                            (i == 0 ? sealed : sealed + line) ||
                        told() > toldBefore;
             });
-            app->apply({Router::Effect::keys("pc1/x", "mac/a")});
+            app->focus().apply({Router::Effect::keys("pc1/x", "mac/a")});
         }
         EXPECT_LE(most, sealed + line + 1000); // and a few asks
         EXPECT_EQ(countLogged("clipboard → pc1: replaced by a newer clip") - replacedBefore,
@@ -525,16 +525,16 @@ TEST_F(AppClipboardHubTest, ASlowPCGetsTheNewestClipWholeAndKeepsItsLink) {
         auto wait = [&](int ms) { run(ms, [] { return false; }); };
         for (int i = 0; i < 2; ++i) {
             app->handOver().clipboard().setFiles({files[i]});
-            app->apply({Router::Effect::keys("mac/a", "pc1/x")});
+            app->focus().apply({Router::Effect::keys("mac/a", "pc1/x")});
             wait(1000);
-            app->apply({Router::Effect::keys("pc1/x", "mac/a")});
+            app->focus().apply({Router::Effect::keys("pc1/x", "mac/a")});
             wait(1000);
         }
         app->handOver().clipboard().setFiles({files[2]});
-        app->apply({Router::Effect::keys("mac/a", passedOn ? "pc2/y" : "pc1/x")});
+        app->focus().apply({Router::Effect::keys("mac/a", passedOn ? "pc2/y" : "pc1/x")});
         if (passedOn) {
             wait(300);
-            app->apply({Router::Effect::keys("pc2/y", "pc1/x")}); // pc2's clip goes to pc1
+            app->focus().apply({Router::Effect::keys("pc2/y", "pc1/x")}); // pc2's clip goes to pc1
         }
         run(60000, [&] { return clips == 2; });
         wait(500);

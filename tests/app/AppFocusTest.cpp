@@ -91,12 +91,12 @@ TEST_F(AppFocusTest, MouseEffectsOnThePointer) {
         app->prefs.setMouseJump(c.jump);
         app->input().capturingForTest() = c.capturing;
         if (c.remembered) {
-            app->lastCursor["mac/b"] = *c.remembered;
+            app->focus().lastCursorForTest()["mac/b"] = *c.remembered;
         }
         pointer->at = Pointer::Point{5, 5};
         pointer->calls.clear();
         posted.clear();
-        app->apply({c.effect});
+        app->focus().apply({c.effect});
         EXPECT_EQ(c.calls, pointer->calls) << c.what;
         EXPECT_EQ(c.posted, posted) << c.what;
     }
@@ -105,21 +105,22 @@ TEST_F(AppFocusTest, MouseEffectsOnThePointer) {
 TEST_F(AppFocusTest, LeavingAScreenOfThisComputerRemembersWhereThePointerWas) {
     auto app = desk();
     pointer->at = Pointer::Point{300, 200};
-    app->apply({E::mouse("mac/a", "mac/b"), E::mouse("mac/b", "mac/a")});
+    app->focus().apply({E::mouse("mac/a", "mac/b"), E::mouse("mac/b", "mac/a")});
     // Back on the first display at the point it was left, not at its centre.
     EXPECT_EQ((Pointer::Point{300, 200}), pointer->at);
-    EXPECT_EQ((Pointer::Point{2560, 512}), app->lastCursor.at("mac/b"));
-    app->apply({E::mouse("pc1/x", "mac/b")});
-    EXPECT_EQ(0u, app->lastCursor.count("pc1/x")) << "only this computer's screens";
+    EXPECT_EQ((Pointer::Point{2560, 512}), app->focus().lastCursorForTest().at("mac/b"));
+    app->focus().apply({E::mouse("pc1/x", "mac/b")});
+    EXPECT_EQ(0u, app->focus().lastCursorForTest().count("pc1/x"))
+        << "only this computer's screens";
 }
 
 TEST_F(AppFocusTest, SimulationModeSendsTheWarpLineButNeverTouchesThePointer) {
     auto app = desk({"--no-camera", "--test-port"});
     app->link().sendJump(); // the PC already holds the jump effect, as it would since it logged in
     posted.clear();
-    app->apply({E::mouse("mac/a", "pc1/x"), E::keys("mac/a", "pc1/x")});
-    app->apply({E::mouse("pc1/x", "mac/b")});
-    app->unstick();
+    app->focus().apply({E::mouse("mac/a", "pc1/x"), E::keys("mac/a", "pc1/x")});
+    app->focus().apply({E::mouse("pc1/x", "mac/b")});
+    app->focus().unstick();
     EXPECT_TRUE(pointer->calls.empty());
     EXPECT_EQ(std::vector<std::string>{"pc1: " + Wire::warp(0, "L", 3, "PC pc1")}, posted);
     EXPECT_TRUE(wasLogged("mouse → pc1/x"));
@@ -128,42 +129,42 @@ TEST_F(AppFocusTest, SimulationModeSendsTheWarpLineButNeverTouchesThePointer) {
 
 TEST_F(AppFocusTest, FirstSwitchNamesTheFirstPCKeyboardFocusReached) {
     auto app = desk();
-    app->apply({E::keys("mac/a", "mac/b")});
+    app->focus().apply({E::keys("mac/a", "mac/b")});
     EXPECT_FALSE(app->guide().model().firstSwitch());
-    app->apply({E::keys("mac/b", "pc1/x")});
-    app->apply({E::keys("pc1/x", "gone/z")});
+    app->focus().apply({E::keys("mac/b", "pc1/x")});
+    app->focus().apply({E::keys("pc1/x", "gone/z")});
     EXPECT_EQ("PC pc1", app->guide().model().firstSwitch());
 }
 
 TEST_F(AppFocusTest, JumpToUnlocksWithItsEffectsAndRefusesAnUnconnectedPC) {
     auto app = desk();
-    app->apply(app->router().look("pc1/x", 0));
-    app->router().toggleLock(0);    // locked on the PC's screen...
-    app->router().look("mac/b", 1); // ...while the user looks at screen 2
+    app->focus().apply(app->focus().router().look("pc1/x", 0));
+    app->focus().router().toggleLock(0);    // locked on the PC's screen...
+    app->focus().router().look("mac/b", 1); // ...while the user looks at screen 2
     pointer->calls.clear();
-    app->jumpTo(2);
-    EXPECT_FALSE(app->router().locked);
-    EXPECT_EQ("mac/b", app->router().keys);
-    EXPECT_EQ("mac/b", app->router().mouse);
+    app->focus().jumpTo(2);
+    EXPECT_FALSE(app->focus().router().locked);
+    EXPECT_EQ("mac/b", app->focus().router().keys);
+    EXPECT_EQ("mac/b", app->focus().router().mouse);
     EXPECT_EQ("attach 1", pointer->calls.at(0)) << "the pointer follows the mouse again";
     EXPECT_TRUE(wasLogged("jump to 2"));
 
     // Locked on pc1 while looking at pc2: jumping to this computer's screen passes nothing to
     // pc2, neither a warp nor the clipboard.
     app->link().connectedForTest() = {"pc1", "pc2"};
-    app->apply(app->router().look("pc1/x", 2));
-    app->router().toggleLock(2);
-    app->router().look("pc2/y", 3);
+    app->focus().apply(app->focus().router().look("pc1/x", 2));
+    app->focus().router().toggleLock(2);
+    app->focus().router().look("pc2/y", 3);
     posted.clear();
-    app->jumpTo(1);
-    EXPECT_EQ("mac/a", app->router().keys);
+    app->focus().jumpTo(1);
+    EXPECT_EQ("mac/a", app->focus().router().keys);
     EXPECT_TRUE(std::none_of(posted.begin(), posted.end(),
                              [](const std::string& l) { return l.rfind("pc2:", 0) == 0; }));
     app->link().connectedForTest() = {"pc1"};
 
-    app->jumpTo(9); // no such screen
-    app->jumpTo(4);
-    EXPECT_EQ("mac/a", app->router().keys);
+    app->focus().jumpTo(9); // no such screen
+    app->focus().jumpTo(4);
+    EXPECT_EQ("mac/a", app->focus().router().keys);
     EXPECT_EQ("Screen 4 (PC pc2) isn't connected.", app->status().hud().note());
 }
 

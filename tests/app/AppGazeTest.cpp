@@ -58,11 +58,11 @@ TEST_F(AppGazeTest, AHeldLookMovesFocusThroughTheRouterOnlyWhileFollowing) {
     EXPECT_TRUE(wasLogged("look mac/2-2-2 yaw=20.0"));
     EXPECT_TRUE(wasLogged("keys → mac/2-2-2"));
     EXPECT_TRUE(wasLogged("mouse → mac/2-2-2"));
-    EXPECT_EQ(app->router().keys, "mac/2-2-2");
+    EXPECT_EQ(app->focus().router().keys, "mac/2-2-2");
     EXPECT_EQ(countLogged("look "), 1) << "one look for one settled choice";
 
     app->gazeFollow().togglePause();
-    EXPECT_TRUE(app->router().paused);
+    EXPECT_TRUE(app->focus().router().paused);
     EXPECT_TRUE(wasLogged("paused"));
     holdLook(*app, {-20, 0});
     EXPECT_EQ(app->gazeFollow().picker().current, "mac/2-2-2")
@@ -72,10 +72,10 @@ TEST_F(AppGazeTest, AHeldLookMovesFocusThroughTheRouterOnlyWhileFollowing) {
     EXPECT_EQ(countLogged("look "), 1);
 
     app->gazeFollow().togglePause();
-    EXPECT_FALSE(app->router().paused);
+    EXPECT_FALSE(app->focus().router().paused);
     EXPECT_TRUE(wasLogged("resumed"));
     holdLook(*app, {-20, 0});
-    EXPECT_EQ(app->router().keys, "mac/1-1-1");
+    EXPECT_EQ(app->focus().router().keys, "mac/1-1-1");
 
     app->gazeFollow().saw(std::nullopt, std::nullopt);
     EXPECT_FALSE(app->gazeFollow().angle().has_value())
@@ -85,7 +85,7 @@ TEST_F(AppGazeTest, AHeldLookMovesFocusThroughTheRouterOnlyWhileFollowing) {
 TEST_F(AppGazeTest, LooksAtUnknownOrUnconnectedScreensLeaveFocusAlone) {
     auto app = make({"--test-port", "0", "--no-camera"});
     app->deskKeeper().setLayout(desk());
-    const std::string before = app->router().keys;
+    const std::string before = app->focus().router().keys;
     struct Case {
         std::string id;
         bool connected;
@@ -102,9 +102,9 @@ TEST_F(AppGazeTest, LooksAtUnknownOrUnconnectedScreensLeaveFocusAlone) {
             app->link().connectedForTest().insert("pc1");
         const std::string refused = "look " + c.id + ": not connected, input stays";
         const int earlier = countLogged(refused);
-        app->lookAt(c.id, 1.0, false);
+        app->focus().lookAt(c.id, 1.0, false);
         EXPECT_EQ(countLogged(refused) - earlier, c.moves ? 0 : 1);
-        EXPECT_EQ(app->router().keys, c.moves ? c.id : before);
+        EXPECT_EQ(app->focus().router().keys, c.moves ? c.id : before);
     }
 }
 
@@ -238,7 +238,7 @@ TEST_F(AppGazeTest, TestPortFeedsAnglesFacelessFramesAndLooks) {
     const std::string answer = TestPort::run("look mac/1-1-1", *app);
     EXPECT_NE(answer.find("gaze=mac/1-1-1"), std::string::npos) << answer;
     EXPECT_TRUE(wasLogged("pretend look mac/1-1-1"));
-    EXPECT_EQ(app->router().keys, "mac/1-1-1");
+    EXPECT_EQ(app->focus().router().keys, "mac/1-1-1");
 }
 
 } // namespace

@@ -33,7 +33,7 @@ struct AppGlideTest : ::testing::Test, test::AppFixture {
         p.displays = std::make_unique<FakeDisplaySource>(
             std::vector<DisplayInfo>{display(0, 0, 1920, 1080), display(1, 1920, 1280, 1024)});
         auto app = AppFixture::make(std::move(args), std::move(p));
-        app->glideClock = [this] { return now; };
+        app->jumps().glideClock = [this] { return now; };
         return app;
     }
 
@@ -52,35 +52,35 @@ struct AppGlideTest : ::testing::Test, test::AppFixture {
 
 TEST_F(AppGlideTest, PostsAtOnceThenEachTickUntilTheEndPoint) {
     auto app = make();
-    app->glide(path(), 0.5, {960, 540}, "L", {0, 0, 1920, 1080});
+    app->jumps().glide(path(), 0.5, {960, 540}, "L", {0, 0, 1920, 1080});
     ASSERT_EQ(1u, moves().size());
     EXPECT_NE("move 960 540", moves()[0]) << "the start lies beside the target";
-    EXPECT_TRUE(app->glideTimer.running());
+    EXPECT_TRUE(app->jumps().glideTimer().running());
     for (double t : {0.1, 0.3, 0.49}) {
         now = 10 + t;
-        app->glideTimer.tick();
-        EXPECT_TRUE(app->glideTimer.running()) << t;
+        app->jumps().glideTimer().tick();
+        EXPECT_TRUE(app->jumps().glideTimer().running()) << t;
     }
     now = 10.52;
-    app->glideTimer.tick();
+    app->jumps().glideTimer().tick();
     EXPECT_EQ(5u, moves().size());
     EXPECT_EQ("move 960 540", moves().back());
-    EXPECT_FALSE(app->glideTimer.running());
-    app->glideTimer.tick();
+    EXPECT_FALSE(app->jumps().glideTimer().running());
+    app->jumps().glideTimer().tick();
     EXPECT_EQ(5u, moves().size()) << "no step once ended";
 }
 
 TEST_F(AppGlideTest, ASecondGlideReplacesTheFirst) {
     auto app = make();
-    app->glide(path(), 0.5, {960, 540}, "L", {0, 0, 1920, 1080});
-    app->glide(path(), 1.0, {2500, 500}, "R", {1920, 0, 1280, 1024});
+    app->jumps().glide(path(), 0.5, {960, 540}, "L", {0, 0, 1920, 1080});
+    app->jumps().glide(path(), 1.0, {2500, 500}, "R", {1920, 0, 1280, 1024});
     now = 10.6; // past the first glide's end, not the second's
-    app->glideTimer.tick();
-    EXPECT_TRUE(app->glideTimer.running());
+    app->jumps().glideTimer().tick();
+    EXPECT_TRUE(app->jumps().glideTimer().running());
     now = 11;
-    app->glideTimer.tick();
+    app->jumps().glideTimer().tick();
     EXPECT_EQ("move 2500 500", moves().back());
-    EXPECT_FALSE(app->glideTimer.running());
+    EXPECT_FALSE(app->jumps().glideTimer().running());
 }
 
 TEST_F(AppGlideTest, TheUsersHandStopsItAndOwnMovesDoNot) {
@@ -97,26 +97,26 @@ TEST_F(AppGlideTest, TheUsersHandStopsItAndOwnMovesDoNot) {
     };
     for (const Case& c : cases) {
         now = 10;
-        app->glide(path(), 0.5, {960, 540}, "L", {0, 0, 1920, 1080});
+        app->jumps().glide(path(), 0.5, {960, 540}, "L", {0, 0, 1920, 1080});
         InputEvent e;
         e.type = c.type;
         e.marked = c.marked;
         app->input().localInput(e);
-        EXPECT_EQ(!c.stops, app->glideTimer.running()) << int(c.type) << c.marked;
+        EXPECT_EQ(!c.stops, app->jumps().glideTimer().running()) << int(c.type) << c.marked;
         const std::size_t before = moves().size();
         now = 10.2;
-        app->glideTimer.tick();
+        app->jumps().glideTimer().tick();
         EXPECT_EQ(before + (c.stops ? 0 : 1), moves().size()) << "halted where it was";
-        app->stopGlide();
+        app->jumps().stopGlide();
     }
 }
 
 TEST_F(AppGlideTest, NoTimeGoesStraightToTheEnd) {
     for (double dur : {0.0, -1.0, std::nan("")}) {
         auto app = make();
-        app->glide(path(), dur, {960, 540}, "L", {0, 0, 1920, 1080});
+        app->jumps().glide(path(), dur, {960, 540}, "L", {0, 0, 1920, 1080});
         EXPECT_EQ(std::vector<std::string>{"move 960 540"}, moves()) << dur;
-        EXPECT_FALSE(app->glideTimer.running()) << dur;
+        EXPECT_FALSE(app->jumps().glideTimer().running()) << dur;
     }
 }
 
@@ -138,7 +138,7 @@ TEST_F(AppGlideTest, TryJumpGlidesBackToThePointerAndPlaysTheEffect) {
         motion->on = c.reduced;
         if (c.mouseScreen) {
             Screen s;
-            s.id = app->router().mouse;
+            s.id = app->focus().router().mouse;
             s.number = 2;
             s.computerName = "Office";
             Layout l;
@@ -147,13 +147,13 @@ TEST_F(AppGlideTest, TryJumpGlidesBackToThePointerAndPlaysTheEffect) {
         } else {
             app->deskKeeper().setLayout(Layout{}); // not the desk an earlier case stored
         }
-        JumpRecipe r = *app->jump();
+        JumpRecipe r = *app->jumps().jump();
         if (!c.motion) {
             r.motion.reset();
         }
         pointer->at = Pointer::Point{500, 300};
-        app->tryJump(r);
-        EXPECT_EQ(c.glides, app->glideTimer.running()) << c.what;
+        app->jumps().tryJump(r);
+        EXPECT_EQ(c.glides, app->jumps().glideTimer().running()) << c.what;
         EXPECT_EQ(c.glides ? 1u : 0u, moves().size()) << c.what;
         ASSERT_NE(nullptr, app->overlays.landing()) << c.what;
         auto* view = dynamic_cast<JumpView*>(app->overlays.landing()->content());
@@ -162,7 +162,7 @@ TEST_F(AppGlideTest, TryJumpGlidesBackToThePointerAndPlaysTheEffect) {
         EXPECT_EQ(c.mouseScreen ? 2 : 1, view->drawer().number) << c.what;
         EXPECT_EQ(c.mouseScreen ? "Office" : "", view->drawer().name) << c.what;
         EXPECT_EQ(c.reduced, view->drawer().still) << c.what;
-        app->stopGlide();
+        app->jumps().stopGlide();
     }
 }
 
@@ -182,8 +182,8 @@ TEST_F(AppGlideTest, AJumpBetweenDisplaysGlidesUnlessMotionIsReduced) {
         l.screens = {a, b};
         app->deskKeeper().setLayout(l);
         pointer->at = Pointer::Point{5, 5};
-        app->warpLocal(a, b);
-        EXPECT_EQ(!reduced, app->glideTimer.running()) << reduced;
+        app->focus().warpLocal(a, b);
+        EXPECT_EQ(!reduced, app->jumps().glideTimer().running()) << reduced;
         EXPECT_EQ(reduced, pointer->calls.back() == "warp 2560 512") << reduced;
         ASSERT_NE(nullptr, app->overlays.landing()) << "the effect plays either way";
         EXPECT_EQ(QRect(1920, 0, 1280, 1024), app->overlays.landing()->geometry());

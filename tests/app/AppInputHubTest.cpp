@@ -57,7 +57,7 @@ struct AppInputHubTest : ::testing::Test, test::AppFixture {
         ASSERT_EQ("D", agent->readSealed());
         app->input().watchInput(false);
         app->link().connectedForTest() = {"pc1"};
-        app->lookAt("pc1/2-2-2", 0, true);
+        app->focus().lookAt("pc1/2-2-2", 0, true);
     }
     void TearDown() override {
         agent.reset();
@@ -108,7 +108,7 @@ TEST_F(AppInputHubTest, UnstickWhileShiftIsHeldSendsTheReleaseAndDropsTheGrab) {
     shift.code = 56;
     shift.flags = InputEvent::shift | 0x02;
     EXPECT_FALSE(app->input().localInput(shift));
-    app->unstick();
+    app->focus().unstick();
     EXPECT_EQ((std::vector<std::string>{"k 42 1", "r"}), lines(2));
     EXPECT_FALSE(input->keyboardGrabbed());
     EXPECT_FALSE(input->pointerGrabbed());

@@ -70,8 +70,8 @@ struct AppInputTest : ::testing::Test, test::AppFixture {
     }
     void onPC() {
         app->link().connectedForTest().insert("pc1");
-        app->lookAt("pc1/3-3-3", 0, true);
-        ASSERT_EQ("pc1/3-3-3", app->router().keys);
+        app->focus().lookAt("pc1/3-3-3", 0, true);
+        ASSERT_EQ("pc1/3-3-3", app->focus().router().keys);
         sent.clear(); // the move's own lines (the pointer's landing spot) are not input
     }
 };
@@ -142,14 +142,14 @@ TEST_F(AppInputTest, KeysAndHotkeysWithFocusOnAConnectedPC) {
         SetUp();
         input->taken = c.taken;
         onPC();
-        double before = app->router().lastKey;
+        double before = app->focus().router().lastKey;
         for (const Step& s : c.steps) {
             EXPECT_EQ(s.pass, app->input().localInput(s.e)) << c.name;
         }
         EXPECT_EQ(c.sent, sent) << c.name;
-        EXPECT_EQ(c.held, app->router().heldKeys) << c.name;
+        EXPECT_EQ(c.held, app->focus().router().heldKeys) << c.name;
         if (c.sent.empty() && c.held.empty()) {
-            EXPECT_EQ(before, app->router().lastKey) << c.name << ": the router saw a key";
+            EXPECT_EQ(before, app->focus().router().lastKey) << c.name << ": the router saw a key";
         }
     }
 }
@@ -157,11 +157,11 @@ TEST_F(AppInputTest, KeysAndHotkeysWithFocusOnAConnectedPC) {
 TEST_F(AppInputTest, HotkeysActAndAreSwallowedWhereverFocusIs) {
     onPC();
     EXPECT_FALSE(app->input().localInput(ev(Type::keyDown, 37, ctlOpt)));
-    EXPECT_EQ("pc1/3-3-3", app->router().locked);
+    EXPECT_EQ("pc1/3-3-3", app->focus().router().locked);
     // Shift on top does not hide the digit: screen 2, and the jump ends the lock.
     EXPECT_FALSE(app->input().localInput(ev(Type::keyDown, 19, ctlOpt | InputEvent::shift)));
-    EXPECT_EQ("mac/2-2-2", app->router().keys);
-    EXPECT_FALSE(app->router().locked);
+    EXPECT_EQ("mac/2-2-2", app->focus().router().keys);
+    EXPECT_FALSE(app->focus().router().locked);
     // Keys leaving the PC hand the clipboard over: it lets go of what it holds first.
     EXPECT_EQ(std::vector<std::string>{"pc1: r"}, sent);
     EXPECT_FALSE(input->keyboardGrabbed());
@@ -228,22 +228,22 @@ TEST_F(AppInputTest, WhatThePCHoldsIsReleasedWhenCaptureEnds) {
 
 TEST_F(AppInputTest, EdgeSwitchesOncePerPushAndNeverOnADrag) {
     app->link().connectedForTest().insert("pc1");
-    app->lookAt("mac/2-2-2", 0, true);
+    app->focus().lookAt("mac/2-2-2", 0, true);
     app->input().lastEdgeForTest() = -1;
     EXPECT_TRUE(app->input().localInput(moved(3, Type::leftDragged, 1999)));
-    EXPECT_EQ("mac/2-2-2", app->router().mouse);
+    EXPECT_EQ("mac/2-2-2", app->focus().router().mouse);
     EXPECT_TRUE(app->input().localInput(moved(3, Type::moved, 1999)));
-    EXPECT_EQ("pc1/3-3-3", app->router().mouse);
+    EXPECT_EQ("pc1/3-3-3", app->focus().router().mouse);
     const double first = app->input().lastEdgeForTest();
-    app->lookAt("mac/2-2-2", 0, true);
+    app->focus().lookAt("mac/2-2-2", 0, true);
     app->input().localInput(moved(3, Type::moved, 1999)); // the same push, within 0.4 s
-    EXPECT_EQ("mac/2-2-2", app->router().mouse);
+    EXPECT_EQ("mac/2-2-2", app->focus().router().mouse);
     EXPECT_EQ(first, app->input().lastEdgeForTest());
     std::this_thread::sleep_for(std::chrono::milliseconds(450));
     app->input().localInput(moved(3, Type::moved, 1999));
-    EXPECT_EQ("pc1/3-3-3", app->router().mouse);
+    EXPECT_EQ("pc1/3-3-3", app->focus().router().mouse);
     // Nothing to the left of the left screen but this computer: nothing happens.
-    app->lookAt("mac/1-1-1", 0, true);
+    app->focus().lookAt("mac/1-1-1", 0, true);
     app->input().lastEdgeForTest() = -1;
     app->input().localInput(moved(-3, Type::moved, 0));
     EXPECT_EQ(-1, app->input().lastEdgeForTest());

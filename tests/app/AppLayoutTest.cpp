@@ -50,8 +50,8 @@ TEST_F(AppLayoutTest, StoredLayoutIsReadOutsideSimulationOnly) {
     EXPECT_EQ(twoScreens(), make({})->deskKeeper().layout());
     EXPECT_EQ(Layout(), make({"--test-port", "0"})->deskKeeper().layout());
     // The router starts on the home screen: the lowest display index.
-    EXPECT_EQ("mac/4-5-6", make({})->router().keys);
-    EXPECT_EQ("mac/0", make({"--test-port", "0"})->router().keys);
+    EXPECT_EQ("mac/4-5-6", make({})->focus().router().keys);
+    EXPECT_EQ("mac/0", make({"--test-port", "0"})->focus().router().keys);
 }
 
 TEST_F(AppLayoutTest, UnreadableStoredLayoutsGiveTheEmptyDesk) {

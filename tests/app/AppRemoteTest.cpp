@@ -67,9 +67,9 @@ struct AppRemoteTest : ::testing::Test, test::AppFixture {
     }
     // Focus on the screen, pc1 the captured input source, nothing recorded yet.
     void focus(App& app, const std::string& id) {
-        app.lookAt(id, 0, true);
-        ASSERT_EQ(app.router().keys, id);
-        ASSERT_EQ(app.router().mouse, id);
+        app.focus().lookAt(id, 0, true);
+        ASSERT_EQ(app.focus().router().keys, id);
+        ASSERT_EQ(app.focus().router().mouse, id);
         app.remote().sourceForTest() = "pc1";
         app.remote().cappedForTest() = {"pc1"};
         posted.clear();
@@ -122,7 +122,7 @@ TEST_F(AppRemoteTest, EachLineIsPlayedHereRelayedOrDropped) {
     auto app = desk(true);
     focus(*app, "mac/a");
     app->remote().remoteInput("pc1", "k 30 1");
-    EXPECT_TRUE(app->router().heldKeys.contains(10030));
+    EXPECT_TRUE(app->focus().router().heldKeys.contains(10030));
     app->remote().remoteInput("pc2", "k 31 1");
     app->prefs.setAllInputs(false);
     app->remote().remoteInput("pc1", "k 32 1");
@@ -165,7 +165,7 @@ TEST_F(AppRemoteTest, EndOfCaptureLetsGoOfWhatThePCHolds) {
              a.prefs.setAllInputs(false);
              a.applyPrefs();
          }},
-        {"unstick", [](App& a) { a.unstick(); }},
+        {"unstick", [](App& a) { a.focus().unstick(); }},
         {"quit", [](App& a) { a.terminate(); }, false},
         {"lost",
          [](App& a) {
@@ -185,11 +185,11 @@ TEST_F(AppRemoteTest, EndOfCaptureLetsGoOfWhatThePCHolds) {
         EXPECT_TRUE(app->remote().injected().empty()) << c.how;
         EXPECT_EQ(app->remote().localFlags(), 0u) << c.how;
         if (c.followsAfter) {
-            EXPECT_TRUE(app->router().heldKeys.empty()) << c.how;
-            app->lookAt("pc2/y", 1, true);
-            app->apply(app->router().tick(1));
-            EXPECT_EQ(app->router().keys, "pc2/y") << c.how;
-            EXPECT_EQ(app->router().mouse, "pc2/y") << c.how;
+            EXPECT_TRUE(app->focus().router().heldKeys.empty()) << c.how;
+            app->focus().lookAt("pc2/y", 1, true);
+            app->focus().apply(app->focus().router().tick(1));
+            EXPECT_EQ(app->focus().router().keys, "pc2/y") << c.how;
+            EXPECT_EQ(app->focus().router().mouse, "pc2/y") << c.how;
         }
     }
 }
@@ -206,7 +206,7 @@ TEST_F(AppRemoteTest, LostSourceLetsGoAndSendsTheDeskHome) {
     EXPECT_EQ(joined(input->posted), "key 56 0");
     EXPECT_EQ(joined(posted), "pc2: r");
     EXPECT_TRUE(pointer->attached); // a pointer held still for the PC would stay dead
-    EXPECT_EQ(app->router().keys, "mac/a");
+    EXPECT_EQ(app->focus().router().keys, "mac/a");
     EXPECT_FALSE(app->remote().source());
     EXPECT_FALSE(app->remote().moveRoute());
 }
@@ -217,7 +217,7 @@ TEST_F(AppRemoteTest, FastRoadPostsOnlyForTheSourceOnItsRoute) {
     EXPECT_FALSE(sim->remote().fastMove("pc1", 5, 5)); // simulation mode logs on the main road
 
     auto app = desk(false);
-    app->lookAt("mac/a", 0, true);
+    app->focus().lookAt("mac/a", 0, true);
     EXPECT_FALSE(app->remote().fastMove("pc1", 5, 5)); // no source yet
     app->remote().remoteActivity("pc1");
     ASSERT_EQ(app->remote().capped(), std::set<std::string>{"pc1"});
@@ -228,7 +228,7 @@ TEST_F(AppRemoteTest, FastRoadPostsOnlyForTheSourceOnItsRoute) {
     EXPECT_TRUE(app->remote().fastMove("pc1", 50, 40000)); // dropped
     ASSERT_EQ(poster->moves.size(), 1u);
     EXPECT_EQ(poster->moves[0], (Pointer::Point{1919, 1067})); // one point inside the edge
-    app->lookAt("pc1/x", 1, true); // its own screen: capture ends, no route
+    app->focus().lookAt("pc1/x", 1, true); // its own screen: capture ends, no route
     EXPECT_FALSE(app->remote().fastMove("pc1", 5, 5));
 }
 

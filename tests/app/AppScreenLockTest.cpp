@@ -49,7 +49,7 @@ TEST_F(AppScreenLockTest, ALockedSessionSendsFocusHomeOnce) {
         if (c.look)
             app->gazeFollow().pretend(*c.look);
         if (c.lockFocus)
-            app->router().toggleLock(0);
+            app->focus().router().toggleLock(0);
         const auto before = logged().size();
 
         lock->lock();
@@ -59,9 +59,9 @@ TEST_F(AppScreenLockTest, ALockedSessionSendsFocusHomeOnce) {
         EXPECT_EQ(told, c.goesHome);
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "unstick"), c.goesHome ? 1 : 0);
         if (c.goesHome) {
-            EXPECT_EQ(app->router().keys, "mac/1-1-1");
-            EXPECT_EQ(app->router().mouse, "mac/1-1-1");
-            EXPECT_FALSE(app->router().locked);
+            EXPECT_EQ(app->focus().router().keys, "mac/1-1-1");
+            EXPECT_EQ(app->focus().router().mouse, "mac/1-1-1");
+            EXPECT_FALSE(app->focus().router().locked);
         }
         app->terminate();
     }

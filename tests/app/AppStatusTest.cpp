@@ -79,16 +79,16 @@ TEST_F(AppStatusTest, TitleDetailSymbolAndTint) {
         }
         auto app = desk(more);
         if (has("mouse-pc")) {
-            app->router().mouse = "pc1/x";
+            app->focus().router().mouse = "pc1/x";
         }
         if (has("unknown")) {
-            app->router().keys = app->router().mouse = "gone/z";
+            app->focus().router().keys = app->focus().router().mouse = "gone/z";
         }
         if (has("problem")) {
             app->link().problemForTest() = "No network.";
         }
         if (has("lock")) {
-            app->router().toggleLock(0);
+            app->focus().router().toggleLock(0);
         }
         app->gazeFollow().setFollowEyes(!has("pause"));
         app->status().refresh();
@@ -103,9 +103,9 @@ TEST_F(AppStatusTest, TitleDetailSymbolAndTint) {
         // Foreseen when the layout was set, so the tray could draw it ahead.
         EXPECT_TRUE(std::ranges::count(item->prepared, c.number)) << c.set;
         EXPECT_TRUE(std::ranges::count(StatusItem::faces, std::pair{c.symbol, c.tint})) << c.set;
-        EXPECT_EQ(
-            app->link().problem().value_or("Keys and mouse on " + app->status().name(app->router().keys)),
-            item->shown()->tooltip)
+        EXPECT_EQ(app->link().problem().value_or("Keys and mouse on " +
+                                                 app->status().name(app->focus().router().keys)),
+                  item->shown()->tooltip)
             << c.set;
     }
 }
@@ -113,7 +113,7 @@ TEST_F(AppStatusTest, TitleDetailSymbolAndTint) {
 TEST_F(AppStatusTest, EqualRefreshesDrawTheItemOnceAndTheBoxFollows) {
     auto app = desk();
     app->gazeFollow().pickerForTest().current = "pc1/x";
-    app->router().gaze = "pc1/x";
+    app->focus().router().gaze = "pc1/x";
     app->status().refresh();
     app->status().refresh();
     EXPECT_EQ(1u, item->drawn.size());
@@ -161,16 +161,16 @@ TEST_F(AppStatusTest, TheMenuRunsTheApplicationsOperations) {
         return nullptr;
     };
     item(m.menu, "Lock to this screen\tSuper+Alt+L")->trigger();
-    EXPECT_EQ("mac/a", app->router().locked);
+    EXPECT_EQ("mac/a", app->focus().router().locked);
     EXPECT_TRUE(m.toggles[0].first->isChecked());
     item(m.menu, "Unstick keys and mouse")->trigger();
-    EXPECT_FALSE(app->router().locked);
+    EXPECT_FALSE(app->focus().router().locked);
     EXPECT_FALSE(m.toggles[0].first->isChecked());
     EXPECT_EQ("Keys and mouse released everywhere.", app->status().hud().note());
 
     emit m.jumpMenu.aboutToShow();
     item(m.jumpMenu, "2 · PC pc1 · Wide\tSuper+Alt+2")->trigger();
-    EXPECT_EQ("pc1/x", app->router().keys);
+    EXPECT_EQ("pc1/x", app->focus().router().keys);
 
     // A header button does its work after the menu has closed, on a later turn.
     app->status().menuModel().onPause();

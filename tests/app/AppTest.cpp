@@ -109,15 +109,15 @@ TEST_F(AppTest, ResetDefaultsResumesFollowingAndLogs) {
     app->prefs.onChange = [&] { ++applied; };
     app->prefs.setPanel(true);
     app->gazeFollow().setFollowEyes(false);
-    app->router().toggleLock(0);
-    app->router().keyDown(36, 0);
+    app->focus().router().toggleLock(0);
+    app->focus().router().keyDown(36, 0);
     app->resetDefaults();
     EXPECT_FALSE(app->prefs.panel());
     EXPECT_TRUE(app->gazeFollow().followEyes());
     EXPECT_EQ(16, applied);
     // Focus starts afresh: nothing locked or held.
-    EXPECT_FALSE(app->router().locked);
-    EXPECT_TRUE(app->router().heldKeys.empty());
+    EXPECT_FALSE(app->focus().router().locked);
+    EXPECT_TRUE(app->focus().router().heldKeys.empty());
     auto lines = logged();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ("unstick", lines[lines.size() - 2]);

@@ -178,7 +178,7 @@ TEST_F(WordsTest, EverySettingsTabTheScreensWindowAndTheStatusPanel) {
     }
     DeskView screens(app->deskKeeper().model(), defaults, true);
     walk(screens, "screens window");
-    app->toggleLock();
+    app->focus().toggleLock();
     app->status().refresh();
     app->status().hud().setNote("Keys and mouse released everywhere.");
     PanelView panel(app->status().hud());
@@ -188,7 +188,7 @@ TEST_F(WordsTest, EverySettingsTabTheScreensWindowAndTheStatusPanel) {
 TEST_F(WordsTest, MenuHeaderAndNotes) {
     app->status().buildMenu();
     StatusMenu& m = *app->status().menu();
-    app->toggleLock();
+    app->focus().toggleLock();
     walk(m.menu, "menu, locked");
     m.accessItem->setVisible(true);
     app->status().menuModel().onPause();
@@ -201,12 +201,12 @@ TEST_F(WordsTest, MenuHeaderAndNotes) {
     }
     app->status().menuModel().onReset();
     QCoreApplication::processEvents();
-    app->jumpTo(3); // its PC is offline
+    app->focus().jumpTo(3); // its PC is offline
     app->runs().startCheck();
     auto* pb = dynamic_cast<MemoryClipboard*>(&app->handOver().clipboard());
     pb->set({{"text/plain", "pw"}, {"x-kde-passwordManagerHint", "secret"}});
-    app->apply({Router::Effect::keys("mac/a", "pc1/x")});
-    app->apply({Router::Effect::keys("pc1/x", "mac/a")}); // asks pc1 for its clipboard
+    app->focus().apply({Router::Effect::keys("mac/a", "pc1/x")});
+    app->focus().apply({Router::Effect::keys("pc1/x", "mac/a")}); // asks pc1 for its clipboard
     const std::size_t before = notes.size();
     app->handOver().clipArrived("pc1", Clip::files({{"notes.txt", {'h', 'i'}}}));
     QElapsedTimer clock;

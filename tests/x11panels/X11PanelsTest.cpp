@@ -356,8 +356,9 @@ TEST_F(X11PanelsTest, AGlidesOwnMovesDoNotStopItAndItEndsOnItsPoint) {
     XSync(dpy, False);
     until([] { return false; }, 100); // the warp's own motion is the user's: let it pass first
 
-    app.glide(JumpRecipe::Motion{"glide", 220.0, 40.0}, 0.3, {960, 540}, "L", {0, 0, 1920, 1080});
-    ASSERT_TRUE(until([&] { return !app.glideTimer.running(); }, 3000));
+    app.jumps().glide(JumpRecipe::Motion{"glide", 220.0, 40.0}, 0.3, {960, 540}, "L",
+                      {0, 0, 1920, 1080});
+    ASSERT_TRUE(until([&] { return !app.jumps().glideTimer().running(); }, 3000));
     Window r = 0, child = 0;
     int rx = 0, ry = 0, wx = 0, wy = 0;
     unsigned mask = 0;

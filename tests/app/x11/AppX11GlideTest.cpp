@@ -136,7 +136,7 @@ std::string AppX11GlideTest::jumpOnce() {
         return "the pointer never moved";
     }
 
-    const JumpRecipe recipe = *app->jump();
+    const JumpRecipe recipe = *app->jumps().jump();
     std::string dir;
     auto path = [&](double at) {
         return Jumps::position(*recipe.motion, at, {960, 512}, dir, {640, 0, 640, 1024});

@@ -100,7 +100,7 @@ struct AppX11Test : ::testing::Test, test::AppFixture {
         };
         app->input().watchInput(false);
         if (onPC) {
-            app->lookAt("pc1/x", 0, true);
+            app->focus().lookAt("pc1/x", 0, true);
             typed([&](const auto&) { return input->keyboardGrabbed(); });
         }
         return app;
@@ -145,7 +145,7 @@ TEST_F(AppX11Test, AHotkeyFromAnotherProgramsXTestLocksAndOursPassesAsKeys) {
     const int scans[] = {0xE05B, 0x38, 0x26}; // the PC's left Windows key, left Alt and L
     for (bool ours : {false, true}) {
         SCOPED_TRACE(ours ? "pc1's keys" : "another program's");
-        app->router().locked.reset();
+        app->focus().router().locked.reset();
         auto key = [&](int i, bool down) {
             if (ours) {
                 app->remote().typeHere("pc1", scans[i], down);
@@ -158,8 +158,9 @@ TEST_F(AppX11Test, AHotkeyFromAnotherProgramsXTestLocksAndOursPassesAsKeys) {
         }
         // Ours must not lock, however long it is given: it has a while to do so.
         std::vector<KeySym> keys =
-            typed([&](const auto&) { return app->router().locked.has_value(); }, ours ? 300 : 2000);
-        EXPECT_EQ(app->router().locked.has_value(), !ours);
+            typed([&](const auto&) { return app->focus().router().locked.has_value(); },
+                  ours ? 300 : 2000);
+        EXPECT_EQ(app->focus().router().locked.has_value(), !ours);
         EXPECT_EQ(std::count(keys.begin(), keys.end(), XK_l), ours ? 1 : 0);
     }
 }
@@ -250,7 +251,7 @@ TEST_F(AppX11Test, AHotkeyAnotherClientHoldsIsLeftToItUntilItQuits) {
 TEST_F(AppX11Test, FastRoadMovesThePointerFromTheLinksThread) {
     ASSERT_TRUE(dpy);
     auto app = desk();
-    app->lookAt("mac/a", 0, true);
+    app->focus().lookAt("mac/a", 0, true);
     app->remote().remoteActivity("pc1");
     ASSERT_TRUE(app->remote().moveRoute());
     XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, 100, 100);
@@ -324,8 +325,8 @@ TEST_F(AppX11Test, AQuickLookBackKeepsThePictureAnotherProgramHoldsOnTheClipboar
         if (done)
             QTimer::singleShot(0, [done] { done(true); });
     };
-    app->apply({Router::Effect::keys("mac/a", "pc1/x")});
-    app->apply({Router::Effect::keys("pc1/x", "mac/a")});
+    app->focus().apply({Router::Effect::keys("mac/a", "pc1/x")});
+    app->focus().apply({Router::Effect::keys("pc1/x", "mac/a")});
     clock.restart();
     while ((lines.size() < 3 || pb.changeCount() == copied) && clock.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -359,8 +360,8 @@ TEST_F(AppX11Test, AClipboardThatNeverFinishesHoldsUpNeitherTheHandOverNorTheQui
         };
         app->handOver().postDataLine = [&](std::string line, const std::string&,
                                            std::function<void(bool)>) { lines.push_back(line); };
-        app->apply({Router::Effect::keys("mac/a", "pc1/x")});
-        app->apply({Router::Effect::keys("pc1/x", "mac/a")});
+        app->focus().apply({Router::Effect::keys("mac/a", "pc1/x")});
+        app->focus().apply({Router::Effect::keys("pc1/x", "mac/a")});
         QElapsedTimer clock;
         clock.start();
         if (quitting) {
