@@ -15,33 +15,16 @@
 #include "app/SessionRecorder.h"
 #include "app/SettingsHost.h"
 #include "app/StatusView.h"
-#include "desk/Angle.h"
 #include "desk/Defaults.h"
-#include "desk/DeskModel.h"
-#include "desk/Layout.h"
 #include "desk/Prefs.h"
-#include "desk/Setups.h"
-#include "desk/V3.h"
-#include "guide/CameraState.h"
 #include "guide/Voice.h"
-#include "input/InputEvent.h"
-#include "input/Router.h"
-#include "input/WheelAccumulator.h"
-#include "overlays/Jumps.h"
 #include "overlays/panels/LocalOverlays.h"
 #include "platform/Platform.h"
 
 #include <QMetaType>
-#include <QWidget>
 
-#include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
-#include <set>
-#include <string>
-#include <vector>
 
 class QAction;
 class QTimer;
@@ -80,82 +63,53 @@ public:
     void applyPrefs();
     void resetDefaults();
 
-    // The desk: its layout, setups, displays and window (DeskKeeper.h).
-    DeskKeeper& deskKeeper() { return *desk_; }
+    // The services the parts share. d and prefs: stored state, named as the rest of the
+    // program reads it. iso: an ISO keyboard, from the keyboard model read at launch.
+    Defaults& d;
+    Prefs prefs;
+    const bool iso;
+    Voice voice;
+    LocalOverlays overlays;
+
+    // The parts, each with its state behind its own interface (see its header).
+    DeskKeeper& deskKeeper() { return *desk_; }          // layout, setups, displays, desk window
+    FocusMoves& focus() { return *focus_; }              // the focus state machine and its moves
+    PcLink& link() { return *link_; }                    // the hub, the secret and keys, the PCs
+    InputCapture& input() { return *input_; }            // this computer's keyboard and mouse
+    StatusView& status() { return *status_; }            // status item, menu, status box, notes
+    GazeFollow& gazeFollow() { return *gazeFollow_; }    // following the look frame by frame
+    CameraSwitch& camera() { return *camera_; }          // the camera's switch and engine
+    RemoteInput& remote() { return *remote_; }           // the PCs' own keyboards and mice
+    GuideHost& guide() { return *guide_; }               // the set-up guide
+    JumpEffects& jumps() { return *jumps_; }             // recipes, the glide, the try-out
+    CalibrationRuns& runs() { return *runs_; }           // calibration and the accuracy check
+    SessionRecorder& recording() { return *record_; }    // the recorded test session
+    SettingsHost& settings() { return *settings_; }      // the settings window
+    ClipboardHandOver& handOver() { return *handOver_; } // the clipboard follows the keys
     const DeskKeeper& deskKeeper() const { return *desk_; }
-
-    // Where keyboard and mouse focus are and what their moves do here (FocusMoves.h): the
-    // focus state machine, the pointer, the hotkeys' jumps and lock, unstick.
-    FocusMoves& focus() { return *focus_; }
     const FocusMoves& focus() const { return *focus_; }
-
-    // The link to the PCs (PcLink.h): the hub, the secret and keys, the PCs linked now.
-    PcLink& link() { return *link_; }
     const PcLink& link() const { return *link_; }
-
-    // This computer's keyboard and mouse (InputCapture.h): what they do while focus is on a
-    // PC, the hotkeys, and switching computer at the outer edges.
-    InputCapture& input() { return *input_; }
     const InputCapture& input() const { return *input_; }
-
-    // What the user sees (StatusView.h): the status item, the menu, the status box and its
-    // notes, the health sentence.
-    StatusView& status() { return *status_; }
     const StatusView& status() const { return *status_; }
+    const GazeFollow& gazeFollow() const { return *gazeFollow_; }
+    const CameraSwitch& camera() const { return *camera_; }
+    const RemoteInput& remote() const { return *remote_; }
+    const GuideHost& guide() const { return *guide_; }
+    const JumpEffects& jumps() const { return *jumps_; }
+    const CalibrationRuns& runs() const { return *runs_; }
+    const SessionRecorder& recording() const { return *record_; }
+    const SettingsHost& settings() const { return *settings_; }
+    const ClipboardHandOver& handOver() const { return *handOver_; }
     // The test port, once opened.
     const TestPort* testPort() const { return testPort_.get(); }
 
-    // Following the eyes frame by frame (GazeFollow.h): the picker, the pause, the head angle
-    // and position, the face, its hint and the previews' feed.
-    GazeFollow& gazeFollow() { return *gazeFollow_; }
-    const GazeFollow& gazeFollow() const { return *gazeFollow_; }
-    // The camera's switch and its engine (CameraSwitch.h).
-    CameraSwitch& camera() { return *camera_; }
-    const CameraSwitch& camera() const { return *camera_; }
-
-    // Stored state, named as the rest of the program reads it.
-    Defaults& d;
-    Prefs prefs;
-    // An ISO keyboard, from the keyboard model the input service reads at launch.
-    const bool iso;
-    Voice voice;
-    // The PCs' own input (RemoteInput.h): which PC drives the desk, its captures, what it
-    // holds here.
-    RemoteInput& remote() { return *remote_; }
-    const RemoteInput& remote() const { return *remote_; }
-    // The set-up guide (GuideHost.h): its model, its window and the places that open it.
-    GuideHost& guide() { return *guide_; }
-    const GuideHost& guide() const { return *guide_; }
-    // What a jump looks like (JumpEffects.h): the recipe file, the recipe in force, the
-    // pointer's glide and the settings' try-out.
-    JumpEffects& jumps() { return *jumps_; }
-    const JumpEffects& jumps() const { return *jumps_; }
-
-    // Calibration runs and the accuracy check (CalibrationRuns.h). While either runs, every
-    // frame goes to it instead of the picker.
-    CalibrationRuns& runs() { return *runs_; }
-    const CalibrationRuns& runs() const { return *runs_; }
-    LocalOverlays overlays;
-    // Test seam: the clock of frames, runs and checks (the media clock when empty).
+    // The clock of frames, runs and checks. Test seam: gazeClock (the media clock when empty).
     std::function<double()> gazeClock;
     double gazeNow() const;
-
-    // The test-session recorder (SessionRecorder.h): films the user while prompts tell them
-    // where to look.
-    SessionRecorder& recording() { return *record_; }
-    const SessionRecorder& recording() const { return *record_; }
-    // Test seam: the timer behind after (a precise QTimer when empty).
+    // Test seams: the timer behind after (a precise QTimer when empty); the end of this run
+    // (the application's quit, posted, when empty).
     std::function<void(double, std::function<void()>)> later;
-
-    // The settings window (SettingsHost.h): its model, its window and the actions it asks for.
-    SettingsHost& settings() { return *settings_; }
-    const SettingsHost& settings() const { return *settings_; }
-    // Test seam: the end of this run (the application's quit, posted, when empty).
     std::function<void()> quit;
-
-    // The clipboard hand-over (ClipboardHandOver.h): the clipboard follows keyboard focus.
-    ClipboardHandOver& handOver() { return *handOver_; }
-    const ClipboardHandOver& handOver() const { return *handOver_; }
 
 private:
     CommandLine commandLine_;

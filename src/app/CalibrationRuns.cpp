@@ -24,13 +24,6 @@ namespace {
 const std::string noFaceHelp =
     "I can't see your face. Sit in front of this computer, then look where the green dot is.";
 
-std::string lowerFirst(std::string s) {
-    if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z') {
-        s[0] = static_cast<char>(s[0] - 'A' + 'a');
-    }
-    return s;
-}
-
 } // namespace
 
 CalibrationRuns::CalibrationRuns(DeskKeeper& desk, PcLink& link, const Prefs& prefs, Voice& voice,

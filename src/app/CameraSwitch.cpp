@@ -3,6 +3,7 @@
 #include "app/CalibrationRuns.h"
 #include "app/CommandLine.h"
 #include "app/Log.h"
+#include "app/NumberText.h"
 #include "gaze/camera/GazeEngine.h"
 #include "platform/Platform.h"
 
@@ -14,13 +15,6 @@ namespace {
 
 // The user's own switch: a run that needs the camera ends with it.
 const std::string switchedOff = "Camera switched off";
-
-std::string lowerFirst(std::string s) {
-    if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z') {
-        s[0] = static_cast<char>(s[0] - 'A' + 'a');
-    }
-    return s;
-}
 
 } // namespace
 

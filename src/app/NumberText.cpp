@@ -42,4 +42,11 @@ std::string format(const char* fmt, ...) {
     return out;
 }
 
+std::string lowerFirst(std::string s) {
+    if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z') {
+        s[0] = static_cast<char>(s[0] - 'A' + 'a');
+    }
+    return s;
+}
+
 } // namespace helm

@@ -11,4 +11,8 @@ std::string shortest(double v);
 // printf-style formatting into a string of the length needed.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// A sentence as the tail of a log line: its first letter lower case ("No camera found" →
+// "no camera found").
+std::string lowerFirst(std::string s);
+
 } // namespace helm
