@@ -106,8 +106,8 @@ private:
     std::unique_ptr<GazeEngine> gaze_;
 
     // Asks the engine for the camera. A start that has neither opened nor failed after
-    // frameWait (its driver does not answer) counts as a failure; asked_ is when it was asked
-    // for, until then.
+    // frameWait (its driver does not answer) counts as a failure; asked_ holds when it was
+    // asked for while it has neither opened nor failed.
     void start();
     std::optional<double> asked_;
     // Since the camera last opened: the frames it had sent when they were last counted, and

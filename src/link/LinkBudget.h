@@ -38,7 +38,7 @@ public:
         enum class Fit { held, waits, refused };
         // A clip's bytes, held as reserve holds them. Bytes that fit only once the clips going
         // out to the PC have gone wait for that rather than being refused: the share holds
-        // `meanwhile` bytes until then (what its holder keeps while it waits), and `room(true)`
+        // `meanwhile` bytes while it waits (what its holder keeps meanwhile), and `room(true)`
         // runs once it holds `bytes`, or `room(false)` once a newer clip replaced it, on the
         // thread that made the change. Refused when replaced, or when they would not fit even
         // then, or `meanwhile` not now.

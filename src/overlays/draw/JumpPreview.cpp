@@ -111,7 +111,7 @@ void moving(QPainter& g, double w, const JumpRecipe& recipe, const std::string& 
 // covered), the timer sleeps: until the next play starts, or until a window shows again. Frames
 // not kept yet are drawn one a pass at most, kNewFramesASecond a second, the tiles taking
 // turns: a page just opened draws the first loops of its tiles over some seconds instead of
-// all at once, and they play at a lower rate until then.
+// all at once, and they play at a lower rate while those are drawn.
 class JumpPreview::Frames : public QObject {
 public:
     static Frames& instance() {

@@ -6,6 +6,9 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <chrono>
+#include <utility>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
@@ -20,6 +23,7 @@ X11DisplaySource::X11DisplaySource(const std::string& display)
     if (!XRRQueryExtension(dpy_, &eventBase_, &errorBase)) {
         return;
     }
+    randr_ = true;
     XRRSelectInput(dpy_, DefaultRootWindow(dpy_),
                    RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask |
                        RROutputPropertyNotifyMask);
@@ -39,8 +43,28 @@ X11DisplaySource::~X11DisplaySource() {
     }
 }
 
+// The list is kept for a second at most: a pointer move at the outer edge and every jump ask
+// for it, and reading it takes several round trips to the server. A RandR notice drops it at
+// once; monitors set by hand (RRSetMonitor) announce nothing, so the age limit brings those in.
+// Notices already on the connection are read first, so a change the event loop has not seen yet
+// is not missed; they are reported from the event loop as usual.
 std::vector<DisplayInfo> X11DisplaySource::displays() {
+    if (dpy_ != nullptr && XPending(dpy_) > 0 && readNotices()) {
+        kept_.reset();
+        unreported_ = true;
+        if (notifier_) {
+            QTimer::singleShot(0, notifier_.get(), [this] { pump(); });
+        }
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (kept_ && now - keptAt_ < keepFor) {
+        return *kept_;
+    }
     std::vector<DisplayInfo> list = listMonitors(dpy_);
+    if (randr_) {
+        kept_ = list; // without RandR no notice would say when it changed
+        keptAt_ = now;
+    }
     // Xlib may have read notices off the socket while it waited for these replies; the socket
     // will not wake us for them.
     pumpLater();
@@ -51,6 +75,17 @@ void X11DisplaySource::pump() {
     if (dpy_ == nullptr) {
         return;
     }
+    const bool changed = readNotices() || std::exchange(unreported_, false);
+    if (changed) {
+        kept_.reset();
+        unreported_ = false;
+        if (onChange) {
+            onChange();
+        }
+    }
+}
+
+bool X11DisplaySource::readNotices() {
     bool changed = false;
     while (XPending(dpy_) > 0) {
         XEvent e;
@@ -62,9 +97,7 @@ void X11DisplaySource::pump() {
             changed = true;
         }
     }
-    if (changed && onChange) {
-        onChange();
-    }
+    return changed;
 }
 
 void X11DisplaySource::pumpLater() {

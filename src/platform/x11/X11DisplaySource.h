@@ -2,8 +2,11 @@
 
 #include "platform/DisplaySource.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 struct _XDisplay;
 class QSocketNotifier;
@@ -12,7 +15,8 @@ namespace helm {
 
 // This computer's monitors from RandR, over an X connection of its own on the main thread.
 // It asks the server for screen, CRTC, output and output-property notices and reports them
-// through onChange; several notices read together are reported once.
+// through onChange; several notices read together are reported once. The list is kept between
+// notices.
 class X11DisplaySource : public DisplaySource {
 public:
     // display is an X display name; empty for $DISPLAY. Without a server the list is empty.
@@ -31,8 +35,17 @@ public:
 private:
     _XDisplay* dpy_ = nullptr;
     int eventBase_ = 0;
+    bool randr_ = false;
     std::unique_ptr<QSocketNotifier> notifier_;
+    // The list as last read, while no notice said it changed and for keepFor at most.
+    static constexpr std::chrono::seconds keepFor{1};
+    std::optional<std::vector<DisplayInfo>> kept_;
+    std::chrono::steady_clock::time_point keptAt_;
+    // A change displays() read off the connection and pump has not reported yet.
+    bool unreported_ = false;
 
+    // Reads the notices waiting on the connection; true when one may change the list.
+    bool readNotices();
     void pumpLater();
 };
 

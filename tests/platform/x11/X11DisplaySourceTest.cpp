@@ -42,6 +42,7 @@ struct Desk {
     RROutput output = 0;
     Atom edidAtom = XInternAtom(dpy, "EDID", False);
     Atom side = XInternAtom(dpy, "HELM-SIDE", False);
+    bool hasSide = false;
 
     Desk() {
         XRRScreenResources* res = XRRGetScreenResources(dpy, DefaultRootWindow(dpy));
@@ -51,7 +52,7 @@ struct Desk {
         XRRFreeScreenResources(res);
     }
     ~Desk() {
-        XRRDeleteMonitor(dpy, DefaultRootWindow(dpy), side);
+        removeSideMonitor();
         XRRDeleteOutputProperty(dpy, output, edidAtom);
         XCloseDisplay(dpy);
     }
@@ -59,6 +60,13 @@ struct Desk {
         XRRChangeOutputProperty(dpy, output, edidAtom, XA_INTEGER, 8, PropModeReplace, bytes.data(),
                                 int(bytes.size()));
         XSync(dpy, False);
+    }
+    void removeSideMonitor() {
+        if (hasSide) {
+            XRRDeleteMonitor(dpy, DefaultRootWindow(dpy), side);
+            XSync(dpy, False);
+            hasSide = false;
+        }
     }
     void addSideMonitor() {
         XRRMonitorInfo m{};
@@ -69,6 +77,7 @@ struct Desk {
         m.height = 600;
         XRRSetMonitor(dpy, DefaultRootWindow(dpy), &m);
         XSync(dpy, False);
+        hasSide = true;
     }
 };
 
@@ -103,6 +112,27 @@ TEST(X11DisplaySource, ListsMonitorsPrimaryFirstKeyedByEdidAndHearsChanges) {
     }
     EXPECT_EQ(1, notices);
     EXPECT_EQ("4268-4660-7", source.displays()[0].key);
+
+    // The list is kept, yet a change whose notice the event loop has not read yet is seen by
+    // the next read of the list and still reported once; monitors set by hand, which the
+    // server announces to nobody, are seen within the second the list is kept.
+    notices = 0;
+    desk.setEdid(edid(9));
+    std::string key;
+    for (int i = 0; i < 25 && key != "4268-4660-9"; ++i) { // well within the second
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        key = source.displays()[0].key;
+    }
+    EXPECT_EQ("4268-4660-9", key);
+    source.pump();
+    EXPECT_EQ(1, notices);
+    desk.removeSideMonitor();
+    std::size_t seen = 2;
+    for (int i = 0; i < 100 && seen == 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        seen = source.displays().size();
+    }
+    EXPECT_EQ(1u, seen);
 }
 
 } // namespace
