@@ -392,32 +392,25 @@ void InputCapture::sendTo(const std::string& pc, const std::string& line) {
 // A PC that no longer gets our keys or buttons receives the release of each one it holds, so
 // no modifier or button stays down there.
 void InputCapture::releaseSent() {
-    const std::optional<std::string> keysPC = keysTarget();
-    for (auto it = sentKeys_.begin(); it != sentKeys_.end();) {
-        if (it->first == keysPC) {
-            ++it;
-            continue;
-        }
-        for (int scan : it->second) {
-            if (link_.connected().count(it->first) != 0) {
-                sendTo(it->first, Wire::key(scan, false));
+    // Every PC in sent but `keep` lets go of what it holds, each one with its up line.
+    auto release = [this](std::map<std::string, std::set<int>>& sent,
+                          const std::optional<std::string>& keep,
+                          std::string (*up)(std::int64_t, bool)) {
+        for (auto it = sent.begin(); it != sent.end();) {
+            if (it->first == keep) {
+                ++it;
+                continue;
             }
-        }
-        it = sentKeys_.erase(it);
-    }
-    const std::optional<std::string> mousePC = mouseTarget();
-    for (auto it = sentButtons_.begin(); it != sentButtons_.end();) {
-        if (it->first == mousePC) {
-            ++it;
-            continue;
-        }
-        for (int number : it->second) {
             if (link_.connected().count(it->first) != 0) {
-                sendTo(it->first, Wire::button(number, false));
+                for (int code : it->second) {
+                    sendTo(it->first, up(code, false));
+                }
             }
+            it = sent.erase(it);
         }
-        it = sentButtons_.erase(it);
-    }
+    };
+    release(sentKeys_, keysTarget(), &Wire::key);
+    release(sentButtons_, mouseTarget(), &Wire::button);
 }
 
 } // namespace helm

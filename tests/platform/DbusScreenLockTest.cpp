@@ -3,6 +3,7 @@
 // followed, and no other sender's.
 #include "platform/linux/DbusScreenLock.h"
 #include "support/PrivateBus.h"
+#include "support/Until.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
@@ -34,11 +35,7 @@ struct Login : QDBusVirtualObject {
 };
 
 bool until(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
+    return test::until(done, ms);
 }
 
 void signal(QDBusConnection from, const char* member) {

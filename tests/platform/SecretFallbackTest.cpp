@@ -7,6 +7,7 @@
 #include "platform/linux/FallbackSecretStore.h"
 #include "platform/linux/LibsecretStore.h"
 #include "platform/sim/MemorySecretStore.h"
+#include "support/PrivateBus.h"
 
 #include <gtest/gtest.h>
 
@@ -108,43 +109,32 @@ TEST_F(SecretFallback, AKeyringThatAnswersTakesInWhatTheFileKept) {
     }
 }
 
-// A session bus of the test's own, on a configuration without any service to start, and the
-// silent keyring on it when asked. GLib keeps its first session-bus connection for the life of
-// the process, so every case on a bus shares this one.
-struct PrivateBus {
-    QTemporaryDir folder;
-    QProcess daemon, keyring;
+// A session bus of the test's own and the silent keyring on it when asked. GLib keeps its first
+// session-bus connection for the life of the process, so every case on a bus shares this one.
+struct KeyringBus {
+    test::PrivateBus bus;
+    QProcess keyring;
     const std::string before = std::getenv("PATH") ? std::getenv("PATH") : "";
-    const QString program = QStandardPaths::findExecutable("dbus-daemon"); // while PATH holds it
 
     void start() {
-        const QString conf = folder.path() + "/bus.conf";
-        std::ofstream(conf.toStdString())
-            << "<busconfig><type>session</type><listen>unix:dir=" << folder.path().toStdString()
-            << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow "
-               "send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow "
-               "own=\"*\"/></policy></busconfig>";
-        daemon.start(program, {"--config-file=" + conf, "--nofork", "--print-address=1"});
-        ASSERT_TRUE(daemon.waitForReadyRead(5000));
-        setenv("DBUS_SESSION_BUS_ADDRESS", daemon.readLine().trimmed().constData(), 1);
+        ASSERT_TRUE(bus.start());
+        setenv("DBUS_SESSION_BUS_ADDRESS", bus.address.toUtf8().constData(), 1);
     }
     void startKeyring() {
         keyring.start(HELM_SILENT_KEYRING, QStringList());
         ASSERT_TRUE(keyring.waitForReadyRead(5000));
         ASSERT_EQ("ready\n", keyring.readLine().toStdString());
     }
-    ~PrivateBus() {
+    ~KeyringBus() {
         setenv("PATH", before.c_str(), 1);
         // The connection GLib keeps would end this process when the bus goes.
-        if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
-            g_dbus_connection_set_exit_on_close(bus, FALSE);
-            g_object_unref(bus);
+        if (GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+            g_dbus_connection_set_exit_on_close(connection, FALSE);
+            g_object_unref(connection);
         }
         secret_service_disconnect();
         keyring.kill();
         keyring.waitForFinished();
-        daemon.kill();
-        daemon.waitForFinished();
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
 };
@@ -154,8 +144,8 @@ TEST_F(SecretFallback, AKeyringThatCantBeUsedLeavesTheRunToTheFileAndItsItemsAlo
     char name[] = "test";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv); // for the processes
-    PrivateBus bus;
-    const std::string nothing = bus.folder.path().toStdString() + "/empty";
+    KeyringBus bus;
+    const std::string nothing = bus.bus.folder.path().toStdString() + "/empty";
     std::filesystem::create_directory(nothing);
     // GLib looks for a bus in the runtime folder before it asks dbus-launch for one.
     setenv("XDG_RUNTIME_DIR", nothing.c_str(), 1);

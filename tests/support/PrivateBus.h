@@ -17,6 +17,8 @@ struct PrivateBus {
     QTemporaryDir folder;
     QProcess daemon;
     QString address;
+    // Found when the bus is made, so a test may empty PATH before it starts the daemon.
+    const QString program = QStandardPaths::findExecutable("dbus-daemon");
 
     // False when no daemon could be started.
     bool start() {
@@ -26,8 +28,7 @@ struct PrivateBus {
             << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow "
                "send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow "
                "own=\"*\"/></policy></busconfig>";
-        daemon.start(QStandardPaths::findExecutable("dbus-daemon"),
-                     {"--config-file=" + conf, "--nofork", "--print-address=1"});
+        daemon.start(program, {"--config-file=" + conf, "--nofork", "--print-address=1"});
         if (!daemon.waitForReadyRead(5000))
             return false;
         address = QString::fromUtf8(daemon.readLine().trimmed());

@@ -10,6 +10,7 @@
 #include "platform/x11/X11DisplaySource.h"
 #include "platform/x11/X11Input.h"
 #include "platform/x11/X11Pointer.h"
+#include "support/Until.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -49,15 +50,8 @@ QApplication& qapp() {
     return *app;
 }
 
-// Runs the event loop until done or the time is up.
 bool until(const std::function<bool()>& done, int ms = 2000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return done();
+    return test::until(done, ms);
 }
 
 struct X11PanelsTest : ::testing::Test {

@@ -6,6 +6,7 @@
 #include "app/menu/TrayStatusItem.h"
 #include "overlays/panels/StatusPanel.h"
 #include "platform/linux/BusCheck.h"
+#include "support/Until.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -121,13 +122,7 @@ private:
 };
 
 bool until(const std::function<bool()>& done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 15000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return done();
+    return test::until(done, 15000);
 }
 
 struct LateTrayTest : ::testing::Test, test::AppFixture {};

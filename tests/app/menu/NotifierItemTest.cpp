@@ -1,5 +1,6 @@
 #include "app/menu/NotifierItem.h"
 #include "support/PrivateBus.h"
+#include "support/Until.h"
 
 #include "QtApp.h"
 
@@ -18,11 +19,7 @@ namespace helm {
 namespace {
 
 bool until(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
+    return test::until(done, ms);
 }
 
 // A tray's watcher that takes items and has no tray to show them until it says otherwise.

@@ -1,5 +1,6 @@
 #include "platform/x11/X11Input.h"
 #include "platform/x11/X11KeyCodes.h"
+#include "support/Until.h"
 
 #include "input/Hotkeys.h"
 
@@ -31,13 +32,8 @@ namespace {
 
 using Type = InputEvent::Type;
 
-// Runs the event loop until `done` or the time is up; true when done.
 bool waitFor(const std::function<bool()>& done, int ms = 2000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
+    return test::until(done, ms);
 }
 
 // Another client on the same display: a focused window that counts the keys it receives, and
