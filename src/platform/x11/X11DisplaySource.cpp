@@ -75,10 +75,9 @@ void X11DisplaySource::pump() {
     if (dpy_ == nullptr) {
         return;
     }
-    const bool changed = readNotices() || std::exchange(unreported_, false);
-    if (changed) {
+    const bool changed = readNotices();
+    if (std::exchange(unreported_, false) || changed) {
         kept_.reset();
-        unreported_ = false;
         if (onChange) {
             onChange();
         }

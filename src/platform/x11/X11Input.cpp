@@ -1,5 +1,7 @@
 #include "platform/x11/X11Input.h"
+
 #include "platform/x11/X11KeyCodes.h"
+#include "platform/x11/X11Monitors.h"
 
 #include "input/KeyMap.h"
 
@@ -251,20 +253,10 @@ void X11Input::refreshOrigin() {
     located.reset();
     if (randrEvent < 0)
         return;
-    int count = 0;
-    XRRMonitorInfo* monitors = XRRGetMonitors(dpy, root, True, &count);
-    if (!monitors)
-        return;
-    // With no monitor marked primary the first one stands in, as the display list does.
-    for (int i = 0; i < count; ++i) {
-        if (monitors[i].primary || i == 0) {
-            originX = monitors[i].x;
-            originY = monitors[i].y;
-        }
-        if (monitors[i].primary)
-            break;
-    }
-    XRRFreeMonitors(monitors);
+    // The corner the display list measures from, so events and the list share one frame.
+    const RootOrigin o = primaryOrigin(dpy);
+    originX = o.x;
+    originY = o.y;
 }
 
 void X11Input::buildKeyTable() {

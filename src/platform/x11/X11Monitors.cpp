@@ -159,4 +159,39 @@ RootOrigin primaryOrigin(Display* dpy) {
     return {int(list.front().info.x), int(list.front().info.y)};
 }
 
+KeptOrigin::KeptOrigin(Display* dpy) : dpy_(dpy) {
+    int errors = 0;
+    if (dpy_ != nullptr && XRRQueryExtension(dpy_, &randrEvents_, &errors)) {
+        XRRSelectInput(dpy_, DefaultRootWindow(dpy_),
+                       RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask |
+                           RROutputChangeNotifyMask);
+    } else {
+        randrEvents_ = -1;
+    }
+}
+
+RootOrigin KeptOrigin::get(bool afresh) {
+    if (dpy_ == nullptr) {
+        return {};
+    }
+    // The server's notices, read without waiting for anything.
+    while (XPending(dpy_) > 0) {
+        XEvent e;
+        XNextEvent(dpy_, &e);
+        if (randrEvents_ >= 0 && e.type == randrEvents_ + RRScreenChangeNotify) {
+            XRRUpdateConfiguration(&e);
+            stale_ = true;
+        } else if (randrEvents_ >= 0 && e.type == randrEvents_ + RRNotify) {
+            stale_ = true;
+        }
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (stale_ || afresh || now - readAt_ >= std::chrono::seconds(1)) {
+        origin_ = primaryOrigin(dpy_);
+        readAt_ = now;
+        stale_ = false;
+    }
+    return origin_;
+}
+
 } // namespace helm

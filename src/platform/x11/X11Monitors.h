@@ -2,6 +2,7 @@
 
 #include "desk/DisplayInfo.h"
 
+#include <chrono>
 #include <vector>
 
 struct _XDisplay;
@@ -20,5 +21,23 @@ struct RootOrigin {
     int y = 0;
 };
 RootOrigin primaryOrigin(_XDisplay* dpy);
+
+// The primary's corner on a connection of its own, kept between RandR's notices and for a
+// second at most (monitors set by hand announce nothing): what moves the pointer many times a
+// second takes it without a round trip. It reads every event waiting on the connection.
+class KeptOrigin {
+public:
+    // Asks for RandR's notices on the connection's root window.
+    explicit KeptOrigin(_XDisplay* dpy);
+    // The corner, read again when a notice came, when it is a second old, or when afresh.
+    RootOrigin get(bool afresh = false);
+
+private:
+    _XDisplay* dpy_;
+    int randrEvents_ = -1; // RandR's first event number, -1 without it
+    bool stale_ = true;
+    std::chrono::steady_clock::time_point readAt_;
+    RootOrigin origin_;
+};
 
 } // namespace helm

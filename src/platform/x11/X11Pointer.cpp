@@ -13,15 +13,7 @@
 namespace helm {
 
 X11Pointer::X11Pointer(const std::string& display)
-    : dpy_(XOpenDisplay(display.empty() ? nullptr : display.c_str())) {
-    int errors = 0;
-    if (dpy_ != nullptr && XRRQueryExtension(dpy_, &randrEvents_, &errors)) {
-        XRRSelectInput(dpy_, DefaultRootWindow(dpy_),
-                       RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask |
-                           RROutputChangeNotifyMask);
-    } else {
-        randrEvents_ = -1;
-    }
+    : dpy_(XOpenDisplay(display.empty() ? nullptr : display.c_str())), origin_(dpy_) {
     if (dpy_ != nullptr) {
         // Asked now, not at the first step of the first glide: the origin and XTest's own
         // number on this connection.
@@ -38,24 +30,9 @@ X11Pointer::~X11Pointer() {
 }
 
 Pointer::Point X11Pointer::origin(bool afresh) {
-    // The server's notices, read without waiting for anything.
-    while (XPending(dpy_) > 0) {
-        XEvent e;
-        XNextEvent(dpy_, &e);
-        if (randrEvents_ >= 0 && e.type == randrEvents_ + RRScreenChangeNotify) {
-            XRRUpdateConfiguration(&e);
-            originStale_ = true;
-        } else if (randrEvents_ >= 0 && e.type == randrEvents_ + RRNotify) {
-            originStale_ = true;
-        }
-    }
-    if (originStale_ || afresh) {
-        // The same corner the display list measures from, so every point shares one frame.
-        const RootOrigin o = primaryOrigin(dpy_);
-        origin_ = {double(o.x), double(o.y)};
-        originStale_ = false;
-    }
-    return origin_;
+    // The same corner the display list measures from, so every point shares one frame.
+    const RootOrigin o = origin_.get(afresh);
+    return {double(o.x), double(o.y)};
 }
 
 std::optional<Pointer::Point> X11Pointer::location() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Pointer.h"
+#include "platform/x11/X11Monitors.h"
 
 #include <functional>
 #include <string>
@@ -36,12 +37,10 @@ public:
 
 private:
     _XDisplay* dpy_ = nullptr;
-    int randrEvents_ = -1; // RandR's first event number, −1 without it
-    bool originStale_ = true;
-    Point origin_;
+    KeptOrigin origin_;
 
     // The primary monitor's top-left corner in root coordinates. A glide's steps take the one
-    // kept, read again when the server says the screens changed: they come every few
+    // kept, read again when the server says the screens changed or a second on: they come every few
     // milliseconds, and a round trip each time holds the main thread whenever the server is
     // slow. Reading or warping the pointer, once a jump, asks afresh (a monitor of RandR's
     // own making changes without a notice).

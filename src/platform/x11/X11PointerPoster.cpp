@@ -24,6 +24,7 @@ bool X11PointerPoster::open() {
         dpy_ = XOpenDisplay(name_.empty() ? nullptr : name_.c_str());
         int event = 0, error = 0, major = 0, minor = 0;
         xtest_ = dpy_ != nullptr && XTestQueryExtension(dpy_, &event, &error, &major, &minor);
+        origin_ = std::make_unique<KeptOrigin>(dpy_);
     }
     return dpy_ != nullptr;
 }
@@ -38,7 +39,7 @@ std::optional<Pointer::Point> X11PointerPoster::location() {
     if (!XQueryPointer(dpy_, DefaultRootWindow(dpy_), &root, &child, &rx, &ry, &wx, &wy, &mask)) {
         return std::nullopt;
     }
-    RootOrigin o = primaryOrigin(dpy_);
+    const RootOrigin o = origin_->get();
     return Pointer::Point{double(rx - o.x), double(ry - o.y)};
 }
 
@@ -47,7 +48,7 @@ void X11PointerPoster::moveTo(Pointer::Point to) {
         std::fabs(to.x) > 1e6 || std::fabs(to.y) > 1e6) {
         return;
     }
-    RootOrigin o = primaryOrigin(dpy_);
+    const RootOrigin o = origin_->get();
     PostedEvents::shared().add(PostedEvents::Kind::motion, 0, false, PostedEvents::Clock::now());
     XTestFakeMotionEvent(dpy_, -1, int(std::lround(to.x + o.x)), int(std::lround(to.y + o.y)),
                          CurrentTime);

@@ -2,11 +2,14 @@
 
 #include "platform/PointerPoster.h"
 
+#include <memory>
 #include <string>
 
 struct _XDisplay;
 
 namespace helm {
+
+class KeptOrigin;
 
 // XTest pointer moves on a connection opened by the first call, so it lives on the thread that
 // posts; Xlib connections are not shared between threads here.
@@ -27,6 +30,8 @@ private:
     _XDisplay* dpy_ = nullptr;
     bool tried_ = false;
     bool xtest_ = false;
+    // A PC driving the pointer moves it line by line: the corner is kept, not asked each time.
+    std::unique_ptr<KeptOrigin> origin_;
 };
 
 } // namespace helm

@@ -17,6 +17,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
 #include "HeldServer.h"
@@ -270,6 +271,31 @@ TEST_F(X11InputTest, PointerGrabHoldsThePointerStillWhileDeltasArrive) {
     waitFor([] { return false; }, 100);
     EXPECT_EQ(count(Type::scrollWheel), 1) << "a wheel click is counted once";
     EXPECT_EQ(events.back().scrollY, 48);
+}
+
+// A monitor set by hand is listed first and none is marked primary: events are measured from
+// the corner the display list measures from (the monitor holding the root's origin), not from
+// the first monitor listed.
+TEST_F(X11InputTest, EventsShareTheDisplayListsCorner) {
+    XRRMonitorInfo side{};
+    side.name = XInternAtom(other.dpy, "HELM-SIDE", False);
+    side.x = 600;
+    side.y = 200;
+    side.width = 400;
+    side.height = 300;
+    XRRSetMonitor(other.dpy, DefaultRootWindow(other.dpy), &side);
+    XSync(other.dpy, False);
+    input = X11Input::open("", [](const std::string&) {});
+    ASSERT_TRUE(input->observe([this](const InputEvent& e) { events.push_back(e); }));
+    events.clear();
+    XTestFakeMotionEvent(other.dpy, -1, 300, 210, CurrentTime);
+    XSync(other.dpy, False);
+    const bool moved = waitFor([&] { return count(Type::moved) >= 1; });
+    XRRDeleteMonitor(other.dpy, DefaultRootWindow(other.dpy), side.name);
+    XSync(other.dpy, False);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(events.back().x, 300);
+    EXPECT_EQ(events.back().y, 210);
 }
 
 // A glide's steps come back every few milliseconds: they are handed on marked at once, not
