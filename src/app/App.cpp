@@ -1,19 +1,11 @@
 #include "app/App.h"
 
-#include "app/GuideWindow.h"
 #include "app/Log.h"
-#include "app/ScreenWatch.h"
 #include "app/TestPort.h"
-#include "app/menu/StatusMenu.h"
-#include "gaze/camera/GazeEngine.h"
-#include "link/Hub.h"
 #include "platform/MediaClock.h"
 #include "platform/OnMain.h"
-#include "windows/SettingsModel.h"
 
 #include <QAction>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 
 #include <chrono>
@@ -65,7 +57,8 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     d.onUnread = [this, alive = std::weak_ptr<int>(alive_)](const Defaults::Unread& unread) {
         onMain([this, alive, unread] {
             if (alive.lock()) {
-                status_->note(unread.aside ? "Couldn't read the settings, so they start afresh. The old "
+                status_->note(unread.aside
+                                  ? "Couldn't read the settings, so they start afresh. The old "
                                     "file is kept as " +
                                         *unread.aside + "."
                                   : "Couldn't read the settings, so changes last only until "
@@ -91,14 +84,7 @@ DeskKeeper::Hooks App::deskHooks() {
     h.connected = [this] { return link_->connected(); };
     h.screensChanged = [this] {
         guide_->model().screensChanged();
-        if (platform_.statusItem && desk_) {
-            // The status item's looks for every screen the keys can go to, drawn ahead of jumps.
-            std::vector<std::string> titles{" ?"};
-            for (const Screen& s : desk_->layout().screens) {
-                titles.push_back(" " + std::to_string(s.number));
-            }
-            platform_.statusItem->prepare(titles);
-        }
+        status_->screensChanged();
     };
     h.pickedScreen = [this] { return gazeFollow_->picker().current; };
     h.restartPicker = [this](std::optional<std::string> keep) {

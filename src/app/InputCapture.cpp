@@ -230,7 +230,7 @@ bool InputCapture::mouse(const InputEvent& e) {
     const std::string noted = hooks_.router().mouse;
     // Without the pointer grab the event reaches this computer's programs, not the PC.
     std::optional<std::string> pc = mouseTarget();
-    if (pc && pc != pcOf(noted)) {
+    if (pc && pc != link_.agentName(noted)) {
         pc.reset();
     }
     std::optional<InputEvent::Button> button = e.button();
@@ -322,8 +322,8 @@ void InputCapture::edgeSwitch(const Screen& from, bool right) {
 
 void InputCapture::updateGrabs() {
     if (watching_ && platform_.input) {
-        platform_.input->wantGrabs(pcOf(hooks_.router().keys).has_value(),
-                                   pcOf(hooks_.router().mouse).has_value());
+        platform_.input->wantGrabs(link_.agentName(hooks_.router().keys).has_value(),
+                                   link_.agentName(hooks_.router().mouse).has_value());
     }
     releaseSent();
 }
@@ -353,14 +353,6 @@ void InputCapture::grabChanged() {
     releaseSent();
 }
 
-std::optional<std::string> InputCapture::pcOf(const std::string& id) const {
-    std::optional<Screen> s = desk_.screen(id);
-    if (!s || !s->computer || link_.connected().count(*s->computer) == 0) {
-        return std::nullopt;
-    }
-    return s->computer;
-}
-
 // Input goes to a PC only while the grab that keeps it from this computer's programs is held:
 // nothing is both typed here and there. Without an input service (simulation mode, tests)
 // nothing here receives it either.
@@ -369,7 +361,7 @@ std::optional<std::string> InputCapture::keysTarget() const {
         return std::nullopt;
     }
     const Router* r = hooks_.madeRouter();
-    return pcOf(r ? r->keys : std::string());
+    return link_.agentName(r ? r->keys : std::string());
 }
 
 std::optional<std::string> InputCapture::mouseTarget() const {
@@ -377,7 +369,7 @@ std::optional<std::string> InputCapture::mouseTarget() const {
         return std::nullopt;
     }
     const Router* r = hooks_.madeRouter();
-    return pcOf(r ? r->mouse : std::string());
+    return link_.agentName(r ? r->mouse : std::string());
 }
 
 void InputCapture::forgetSent() {

@@ -125,7 +125,6 @@ private:
     std::set<int> hotkeysTold_; // taken hotkeys the user was told of
 
     bool capsLock();
-    std::optional<std::string> pcOf(const std::string& id) const;
     std::optional<std::string> keysTarget() const;
     std::optional<std::string> mouseTarget() const;
     void sendTo(const std::string& pc, const std::string& line);

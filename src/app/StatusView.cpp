@@ -46,6 +46,21 @@ std::optional<std::string> StatusView::health() const {
     return std::nullopt;
 }
 
+std::string StatusView::title(const std::optional<Screen>& keys) {
+    return keys ? format(" %d", keys->number) : " ?";
+}
+
+void StatusView::screensChanged() {
+    if (!platform_.statusItem) {
+        return;
+    }
+    std::vector<std::string> titles{title(std::nullopt)};
+    for (const Screen& s : hooks_.layout().screens) {
+        titles.push_back(title(s));
+    }
+    platform_.statusItem->prepare(titles);
+}
+
 void StatusView::refresh() {
     const Router& r = hooks_.router();
     const std::string keysLabel = name(r.keys);
@@ -55,7 +70,6 @@ void StatusView::refresh() {
         return s && s->computer && link_.connected().contains(*s->computer);
     };
     const bool remote = onConnectedPC(keysScreen) || onConnectedPC(hooks_.screen(r.mouse));
-    const std::string number = keysScreen ? format("%d", keysScreen->number) : "?";
     const std::optional<std::string> sentence = health();
     std::optional<std::string> offline;
     for (const Screen& s : hooks_.layout().screens) {
@@ -77,7 +91,7 @@ void StatusView::refresh() {
         look.tint = (sentence || !followEyes || locked) ? Tint::warn
                     : remote                            ? Tint::live
                                                         : Tint::none;
-        look.title = " " + number;
+        look.title = title(keysScreen);
         look.tooltip = sentence.value_or("Keys and mouse on " + keysLabel);
         look.description = sentence.value_or("Helmvantor");
         platform_.statusItem->show(look);

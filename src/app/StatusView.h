@@ -77,6 +77,9 @@ public:
     std::optional<std::string> health() const;
     // Recomputes what the status item, menu header and status box show.
     void refresh();
+    // The layout's screens changed: the status item's looks for every screen the keys can go
+    // to are drawn ahead of jumps.
+    void screensChanged();
     // The label of a screen: its number, " · " and its name; the id itself when unknown.
     std::string name(const std::string& id) const;
 
@@ -99,6 +102,9 @@ public:
     std::function<double()> noteClock;
 
 private:
+    // The status item's title for the screen the keys are on: its number, or "?" when none.
+    static std::string title(const std::optional<Screen>& keys);
+
     Platform& platform_;
     const Prefs& prefs_;
     const PcLink& link_;
