@@ -25,17 +25,34 @@ void application() {
     static QCoreApplication app(argc, argv);
 }
 
+cv::Mat deskFace() {
+    cv::Mat photo = cv::imread("/usr/share/doc/libdlib19.1/examples/faces/2008_002506.jpg");
+    if (photo.empty())
+        return {};
+    cv::Mat frame;
+    cv::resize(photo, frame, {640, 480});
+    return frame;
+}
+
+// Waits, untimed, until the camera queue has finished the frame before, so that the next one
+// is read rather than turned away at the door.
+void waitIdle(const helm::GazeEngine& engine) {
+    while (engine.reading())
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+}
+
+// Counters: lost, hand-overs whose angles never reached the main thread within 2 s (each is
+// retried with a fresh frame and left out of the timing); dropped, frames the engine turned
+// away because its queue was still busy. A lost hand-over that was not dropped would be a
+// frame lost on the way to the main thread.
 void BM_FrameToMainThread(benchmark::State& state) {
     application();
     cv::setNumThreads(1);
-
-    cv::Mat photo = cv::imread("/usr/share/doc/libdlib19.1/examples/faces/2008_002506.jpg");
-    if (photo.empty()) {
+    const cv::Mat frame = deskFace();
+    if (frame.empty()) {
         state.SkipWithError("face photographs missing: install libdlib19.1");
         return;
     }
-    cv::Mat frame;
-    cv::resize(photo, frame, {640, 480});
 
     helm::GazeEngine::Options options;
     options.present = [] { return true; };
@@ -46,8 +63,10 @@ void BM_FrameToMainThread(benchmark::State& state) {
         helm::onMain([&] { arrived = true; });
     };
 
+    long lost = 0;
     auto once = [&](double t) {
         for (;;) {
+            waitIdle(engine);
             arrived = false;
             const auto start = std::chrono::steady_clock::now();
             engine.deliver({frame, t});
@@ -55,27 +74,79 @@ void BM_FrameToMainThread(benchmark::State& state) {
             while (!arrived && std::chrono::steady_clock::now() < limit)
                 QCoreApplication::processEvents(QEventLoop::AllEvents);
             const auto end = std::chrono::steady_clock::now();
-            // The angles arrive just before the camera queue finishes the frame; give it that
-            // moment, untimed, so the next frame is not dropped as arriving while it is busy.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
             if (arrived)
                 return std::chrono::duration<double>(end - start).count();
+            ++lost;
             t += 1.0;
         }
     };
     // The first frame loads the face model and runs the detector; the rest are tracked.
     double t = 0;
     once(t);
+    const long droppedBefore = engine.dropped;
+    lost = 0;
     for (auto _ : state) {
         t += 1.0; // far enough apart for the pacer to read every one
         state.SetIterationTime(once(t));
     }
+    state.counters["lost"] = static_cast<double>(lost);
+    state.counters["dropped"] = static_cast<double>(engine.dropped - droppedBefore);
 }
 BENCHMARK(BM_FrameToMainThread)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->Iterations(200);
+
+// Whether a busy main thread loses frames: 50 frames are read while the main thread takes no
+// events at all, then it takes them. Every frame the engine read must arrive; lost counts
+// those that do not.
+void BM_FramesToBusyMainThread(benchmark::State& state) {
+    application();
+    cv::setNumThreads(1);
+    const cv::Mat frame = deskFace();
+    if (frame.empty()) {
+        state.SkipWithError("face photographs missing: install libdlib19.1");
+        return;
+    }
+    helm::GazeEngine::Options options;
+    options.present = [] { return true; };
+    options.source = [] { return std::unique_ptr<helm::FrameSource>(); };
+    helm::GazeEngine engine(options);
+    std::atomic<long> sent{0};
+    long arrived = 0;
+    engine.onAngle = [&](std::optional<helm::Angle>, std::optional<helm::Angle>, double) {
+        ++sent;
+        helm::onMain([&] { ++arrived; });
+    };
+    double t = 0;
+    engine.deliver({frame, t});
+    waitIdle(engine);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+
+    long lost = 0;
+    for (auto _ : state) {
+        sent = 0;
+        arrived = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 50; ++i) {
+            t += 1.0;
+            engine.deliver({frame, t});
+            waitIdle(engine); // the main thread is busy: it handles no event meanwhile
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (arrived < sent && std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        lost += sent - arrived;
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["lost"] = static_cast<double>(lost);
+}
+BENCHMARK(BM_FramesToBusyMainThread)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 } // namespace
 
@@ -161,11 +232,10 @@ void playVideo(benchmark::State& state, const std::vector<cv::Mat>& frames) {
 }
 
 cv::Mat colourFace(double shift) {
-    cv::Mat photo = cv::imread("/usr/share/doc/libdlib19.1/examples/faces/2008_002506.jpg");
-    if (photo.empty())
+    const cv::Mat frame = deskFace();
+    if (frame.empty())
         return {};
-    cv::Mat frame, moved;
-    cv::resize(photo, frame, {640, 480});
+    cv::Mat moved;
     cv::warpAffine(frame, moved, cv::Matx23d(1, 0, shift, 0, 1, shift), frame.size());
     return moved;
 }

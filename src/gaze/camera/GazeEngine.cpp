@@ -276,8 +276,10 @@ void GazeEngine::grab(GazeEngine* self, const std::shared_ptr<Capture>& capture,
 }
 
 void GazeEngine::deliver(Frame frame) {
-    if (busy_.exchange(true))
+    if (busy_.exchange(true)) {
+        ++dropped;
         return;
+    }
     queue_.post([this, frame = std::move(frame)] {
         process(frame);
         busy_ = false;

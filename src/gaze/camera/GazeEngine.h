@@ -115,6 +115,10 @@ public:
     std::atomic<long> processed{0};
     // Frames the source gave so far, read or dropped: the camera still sends while it grows.
     std::atomic<long> captured{0};
+    // Frames deliver turned away because the camera queue was still reading the one before.
+    std::atomic<long> dropped{0};
+    // The camera queue is reading a delivered frame now; read from any thread.
+    bool reading() const { return busy_; }
 
 private:
     Options options_;
