@@ -91,7 +91,7 @@ struct Program {
     std::unique_ptr<helm::fake::FakeAgent> pc(const std::string& name,
                                               helm::fake::FakeAgent* data = nullptr) {
         auto ctl = helm::test::pairedAgent(*app, name);
-        if (!ctl || (data && !(data->connect(app->link().hub().listeningPort()) &&
+        if (!ctl || (data && !(data->connect(app->link().hubForTest().listeningPort()) &&
                                data->login(ctl->secret, "data"))))
             std::abort();
         ctl->limitReadBuffer(1 << 20); // its lines are skipped: the PC's memory is not ours

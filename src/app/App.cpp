@@ -17,11 +17,14 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     : d(defaults), prefs(defaults), iso(platform.input && platform.input->iso()),
       commandLine_(std::move(commandLine)), simOnly_(commandLine_.simOnly()),
       platform_(std::move(platform)) {
-    jumps_ = makeJumps();
-    desk_ = std::make_unique<DeskKeeper>(d, simOnly_, platform_.displays.get(), deskHooks());
-    link_ = makeLink();
+    desk_ = std::make_unique<DeskKeeper>(*this, d, simOnly_, platform_.displays.get(), deskHooks());
+    link_ = std::make_unique<PcLink>(*this, *desk_, d, prefs, platform_, overlays, commandLine_);
+    JumpEffects::Hooks jumpHooks;
+    jumpHooks.mouseScreen = [this] { return desk_->screen(focus_->router().mouse); };
+    jumps_ =
+        std::make_unique<JumpEffects>(platform_, prefs, overlays, *link_, std::move(jumpHooks));
     focus_ = makeFocus();
-    handOver_ = makeHandOver();
+    handOver_ = std::make_unique<ClipboardHandOver>(*this, *desk_, platform_, prefs, *link_);
     status_ = makeStatus();
     remote_ = makeRemote();
     input_ = makeInput();
@@ -31,6 +34,7 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     gazeFollow_ = makeGazeFollow();
     guide_ = makeGuide();
     settings_ = makeSettings();
+    wire();
     overlays.simulation = simOnly_;
     overlays.displays = platform_.displays.get();
     overlays.windows = platform_.windows.get();
@@ -79,8 +83,6 @@ App::~App() {
 
 DeskKeeper::Hooks App::deskHooks() {
     DeskKeeper::Hooks h;
-    h.note = [this](const std::string& text) { status_->note(text); };
-    h.refresh = [this] { status_->refresh(); };
     h.connected = [this] { return link_->connected(); };
     h.screensChanged = [this] {
         guide_->model().screensChanged();
@@ -114,6 +116,14 @@ void App::run(QAction* item) {
     status_->refresh();
 }
 
+void App::note(const std::string& text) {
+    status_->note(text);
+}
+
+void App::refresh() {
+    status_->refresh();
+}
+
 void App::after(double secs, std::function<void()> fn) {
     if (later) {
         later(secs, std::move(fn));
@@ -138,7 +148,7 @@ void App::launch() {
 
     settings_->setUp();
 
-    wireHub();
+    link_->wire();
     // Received files older than a day go, away from the launch's own work.
     handOver_->tidyInbox();
     link_->startHub();

@@ -12,6 +12,7 @@
 #include "app/JumpEffects.h"
 #include "app/PcLink.h"
 #include "app/RemoteInput.h"
+#include "app/Services.h"
 #include "app/SessionRecorder.h"
 #include "app/SettingsHost.h"
 #include "app/StatusView.h"
@@ -36,12 +37,12 @@ class TestPort;
 
 // The application object: owns every long-lived part of the program and wires them together
 // at launch. Everything here runs on the main thread.
-class App {
+class App final : public Services {
 public:
     // d is the user defaults: the file store in the program, an in-memory one in tests.
     // platform is the system's services: the desktop's, or simulated ones.
     App(CommandLine commandLine, Defaults& d, Platform platform);
-    ~App();
+    ~App() override;
 
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -55,6 +56,13 @@ public:
 
     void launch();
     void terminate();
+
+    // The services every part shares: notes and the refresh go to the status view, work later
+    // to the main thread's timer, the clock is the gaze clock.
+    void note(const std::string& text) override;
+    void refresh() override;
+    void after(double secs, std::function<void()> fn) override;
+    double now() const override { return gazeNow(); }
 
     const CommandLine& commandLine() const { return commandLine_; }
     bool simOnly() const { return simOnly_; }
@@ -115,9 +123,8 @@ private:
     CommandLine commandLine_;
     bool simOnly_;
     Platform platform_;
-    // Made first in the constructor (AppJump.cpp), after the services it plays on.
+    // Made in the constructor after the link it gives the recipe to.
     std::unique_ptr<JumpEffects> jumps_;
-    std::unique_ptr<JumpEffects> makeJumps();
     std::unique_ptr<DeskKeeper> desk_; // after the services it stores and reads through
     // Made in the constructor after the desk, the link and the jump effects it uses
     // (AppFocus.cpp).
@@ -129,10 +136,9 @@ private:
     // the link, so it outlives the hub whose queue calls its fastMove.
     std::unique_ptr<RemoteInput> remote_;
     std::unique_ptr<RemoteInput> makeRemote();
-    // Made in the constructor (AppLink.cpp); the hub it owns goes after the secrets it
+    // Made in the constructor after the desk; the hub it owns goes after the secrets it
     // reports to.
     std::unique_ptr<PcLink> link_;
-    std::unique_ptr<PcLink> makeLink();
     // Made in the constructor (AppRecord.cpp); it goes after the camera engine, which films
     // into its movie.
     std::unique_ptr<SessionRecorder> record_;
@@ -168,17 +174,14 @@ private:
     DeskKeeper::Hooks deskHooks();
     void wireDesk();
     void tick();
-    // Hands the hub's news to the parts it concerns (AppLink.cpp).
-    void wireHub();
+    // Connects the news between the parts, once all are made (AppWire.cpp).
+    void wire();
     // Hands the camera engine's faces, angles and frames to the parts they concern (AppGaze.cpp).
     void wireGaze();
-    // Runs fn once, secs seconds from now, on the main thread.
-    void after(double secs, std::function<void()> fn);
 
-    // Made in the constructor after the link it posts through (AppClipboard.cpp). Last: its
-    // queue finishes its work before anything it reads or reports to goes.
+    // Made in the constructor after the link it posts through. Last: its queue finishes its
+    // work before anything it reads or reports to goes.
     std::unique_ptr<ClipboardHandOver> handOver_;
-    std::unique_ptr<ClipboardHandOver> makeHandOver();
 };
 
 } // namespace helm

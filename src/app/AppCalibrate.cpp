@@ -10,9 +10,6 @@ namespace helm {
 
 std::unique_ptr<CalibrationRuns> App::makeRuns() {
     CalibrationRuns::Hooks hooks;
-    hooks.after = [this](double secs, std::function<void()> fn) { after(secs, std::move(fn)); };
-    hooks.now = [this] { return gazeNow(); };
-    hooks.note = [this](const std::string& text) { status_->note(text); };
     hooks.guide = [this]() -> OnboardingModel& { return guide_->model(); };
     hooks.checkResult = [this](const std::string& sentence) {
         settings_->model().setCheckResult(sentence);
@@ -28,8 +25,8 @@ std::unique_ptr<CalibrationRuns> App::makeRuns() {
     hooks.noFaceTold = [this] { gazeFollow_->markNoFaceTold(); };
     hooks.headPos = [this] { return gazeFollow_->headPos(); };
     hooks.inputWatched = [this] { return input_->watching(); };
-    return std::make_unique<CalibrationRuns>(*desk_, *link_, prefs, voice, overlays, platform_,
-                                             std::move(hooks));
+    return std::make_unique<CalibrationRuns>(*this, *desk_, *link_, prefs, voice, overlays,
+                                             platform_, std::move(hooks));
 }
 
 double App::gazeNow() const {

@@ -7,10 +7,6 @@ namespace helm {
 
 std::unique_ptr<CameraSwitch> App::makeCamera() {
     CameraSwitch::Hooks hooks;
-    hooks.note = [this](const std::string& text) { status_->note(text); };
-    hooks.refresh = [this] { status_->refresh(); };
-    hooks.after = [this](double secs, std::function<void()> fn) { after(secs, std::move(fn)); };
-    hooks.now = [this] { return gazeNow(); };
     hooks.feedOn = [this](bool on) { gazeFollow_->feed().setCameraOn(on); };
     hooks.runGoing = [this] { return runs_->calibrator() || runs_->checking(); };
     hooks.recording = [this] { return record_->running(); };
@@ -23,7 +19,7 @@ std::unique_ptr<CameraSwitch> App::makeCamera() {
     hooks.framesCame = [this](double at) { runs_->frameArrived(at); };
     hooks.runProblem = [this](const std::string& text) { guide_->model().setRunProblem(text); };
     hooks.camerasChanged = [this] { guide_->refresh(); };
-    return std::make_unique<CameraSwitch>(platform_, commandLine_, std::move(hooks));
+    return std::make_unique<CameraSwitch>(*this, platform_, commandLine_, std::move(hooks));
 }
 
 } // namespace helm

@@ -7,8 +7,6 @@ namespace helm {
 
 std::unique_ptr<FocusMoves> App::makeFocus() {
     FocusMoves::Hooks hooks;
-    hooks.note = [this](const std::string& text) { status_->note(text); };
-    hooks.refresh = [this] { status_->refresh(); };
     hooks.capturing = [this] { return input_->capturing(); };
     hooks.handOffClipboard = [this](const std::string& from, const std::string& to) {
         handOver_->handOff(from, to);
@@ -26,7 +24,7 @@ std::unique_ptr<FocusMoves> App::makeFocus() {
         remote_->forgetRouterHeld();
     };
     hooks.applyPrefs = [this] { applyPrefs(); };
-    return std::make_unique<FocusMoves>(platform_, prefs, simOnly_, *desk_, *link_, *jumps_,
+    return std::make_unique<FocusMoves>(*this, platform_, prefs, simOnly_, *desk_, *link_, *jumps_,
                                         overlays, std::move(hooks));
 }
 

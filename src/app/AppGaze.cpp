@@ -10,9 +10,6 @@ namespace helm {
 
 std::unique_ptr<GazeFollow> App::makeGazeFollow() {
     GazeFollow::Hooks hooks;
-    hooks.note = [this](const std::string& text) { status_->note(text); };
-    hooks.refresh = [this] { status_->refresh(); };
-    hooks.now = [this] { return gazeNow(); };
     hooks.frameCame = [this](double at) { runs_->frameArrived(at); };
     hooks.calibrate = [this](const std::optional<Angle>& head, const std::optional<Angle>& eye,
                              double at) {
@@ -34,7 +31,7 @@ std::unique_ptr<GazeFollow> App::makeGazeFollow() {
     };
     hooks.lookAt = [this](const std::string& id, double at) { focus_->lookAt(id, at, false); };
     hooks.pause = [this](bool paused) { focus_->router().setPaused(paused); };
-    return std::make_unique<GazeFollow>(prefs, *desk_, *camera_, commandLine_.noCamera(),
+    return std::make_unique<GazeFollow>(*this, prefs, *desk_, *camera_, commandLine_.noCamera(),
                                         std::move(hooks));
 }
 

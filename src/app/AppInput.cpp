@@ -29,8 +29,6 @@ std::unique_ptr<InputCapture> App::makeInput() {
     hooks.lookAt = [this](const std::string& id, double at, bool manual) {
         focus_->lookAt(id, at, manual);
     };
-    hooks.note = [this](const std::string& text) { status_->note(text); };
-    hooks.refresh = [this] { status_->refresh(); };
     hooks.hotkeysMessage = [this](const std::optional<std::string>& sentence) {
         settings_->model().setHotkeysMessage(sentence);
     };
@@ -38,8 +36,8 @@ std::unique_ptr<InputCapture> App::makeInput() {
         guide_->model().setStep(2); // the keyboard page
         guide_->open();
     };
-    return std::make_unique<InputCapture>(platform_, prefs, *link_, *desk_, commandLine_.noCamera(),
-                                          iso, std::move(hooks));
+    return std::make_unique<InputCapture>(*this, platform_, prefs, *link_, *desk_,
+                                          commandLine_.noCamera(), iso, std::move(hooks));
 }
 
 } // namespace helm

@@ -29,7 +29,7 @@ void App::applyPrefs() {
         voice.chimesOff = !prefs.sounds();
     }
     status_->showPanel();
-    link_->sendJump();
+    jumps_->sendJump();
     remote_->updateCaps();
     status_->refresh();
 }

@@ -8,7 +8,6 @@ namespace helm {
 
 std::unique_ptr<SettingsHost> App::makeSettings() {
     SettingsHost::Hooks hooks;
-    hooks.note = [this](const std::string& text) { status_->note(text); };
     hooks.feed = [this]() -> FeedModel& { return gazeFollow_->feed(); };
     hooks.cameraOn = [this] { return camera_->on(); };
     hooks.setCamera = [this](bool on, const std::string& why) { camera_->set(on, why); };
@@ -27,8 +26,8 @@ std::unique_ptr<SettingsHost> App::makeSettings() {
     };
     hooks.tryJump = [this](const JumpRecipe& recipe) { jumps_->tryJump(recipe); };
     hooks.reducedMotion = [this] { return jumps_->reducedMotion(); };
-    return std::make_unique<SettingsHost>(prefs, platform_, *desk_, *link_, commandLine_.noCamera(),
-                                          std::move(hooks));
+    return std::make_unique<SettingsHost>(*this, prefs, platform_, *desk_, *link_,
+                                          commandLine_.noCamera(), std::move(hooks));
 }
 
 } // namespace helm

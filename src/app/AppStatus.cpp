@@ -9,10 +9,7 @@ namespace helm {
 
 std::unique_ptr<StatusView> App::makeStatus() {
     StatusView::Hooks hooks;
-    hooks.after = [this](double secs, std::function<void()> fn) { after(secs, std::move(fn)); };
     hooks.router = [this]() -> const Router& { return focus_->router(); };
-    hooks.layout = [this]() -> const Layout& { return desk_->layout(); };
-    hooks.screen = [this](const std::string& id) { return desk_->screen(id); };
     hooks.cameraOn = [this] { return camera_->on(); };
     hooks.cameraWanted = [this] { return camera_->wanted(); };
     hooks.cameraTrouble = [this] { return camera_->trouble(); };
@@ -36,7 +33,8 @@ std::unique_ptr<StatusView> App::makeStatus() {
     hooks.accessMissing = [this] { return input_->accessMissing(); };
     hooks.refreshShownSettings = [this] { settings_->refreshShown(); };
     hooks.menuActions = [this] { return menuActions(); };
-    return std::make_unique<StatusView>(platform_, prefs, *link_, simOnly_, std::move(hooks));
+    return std::make_unique<StatusView>(*this, *desk_, platform_, prefs, *link_, simOnly_,
+                                        std::move(hooks));
 }
 
 } // namespace helm

@@ -26,10 +26,11 @@ const std::string noFaceHelp =
 
 } // namespace
 
-CalibrationRuns::CalibrationRuns(DeskKeeper& desk, PcLink& link, const Prefs& prefs, Voice& voice,
-                                 LocalOverlays& overlays, Platform& platform, Hooks hooks)
+CalibrationRuns::CalibrationRuns(Services& services, DeskKeeper& desk, PcLink& link,
+                                 const Prefs& prefs, Voice& voice, LocalOverlays& overlays,
+                                 Platform& platform, Hooks hooks)
     : desk_(desk), link_(link), prefs_(prefs), voice_(voice), overlays_(overlays),
-      platform_(platform), hooks_(std::move(hooks)) {}
+      platform_(platform), services_(services), hooks_(std::move(hooks)) {}
 
 CalibrationRuns::~CalibrationRuns() = default;
 
@@ -89,14 +90,14 @@ void CalibrationRuns::startCalibration(const std::optional<std::vector<std::stri
         ++checkRun_;
     }
     preciseRun_ = precise;
-    calibrator_.emplace(screens, warmUp, hooks_.now(), precise);
+    calibrator_.emplace(screens, warmUp, services_.now(), precise);
     ++calRun_;
     OnboardingModel& guide = hooks_.guide();
     guide.setCalibrating(true);
     guide.setDone(false);
     guide.setRunProblem(std::nullopt);
     log(format("calibration: %zu steps", calibrator_->steps.size()));
-    lastFrameAt_ = hooks_.now();
+    lastFrameAt_ = services_.now();
     nextPrompt();
 }
 
@@ -122,7 +123,7 @@ void CalibrationRuns::nextPrompt() {
     guide.setTargetID(corner ? std::optional<std::string>(target.screen) : std::nullopt);
     desk_.model().message = step->prompt;
     desk_.model().changed();
-    calibrator_->ready(hooks_.now());
+    calibrator_->ready(services_.now());
     voice_.say(step->prompt);
 }
 
@@ -176,7 +177,7 @@ void CalibrationRuns::calibrate(const std::optional<Angle>& head, const std::opt
         // The step starts over once the help has been spoken, in this run only.
         voice_.say(noFaceHelp, [this, alive = std::weak_ptr<int>(alive_), run = calRun_] {
             if (alive.lock() && calibrator_ && calRun_ == run) {
-                calibrator_->ready(hooks_.now());
+                calibrator_->ready(services_.now());
             }
         });
     }
@@ -226,7 +227,7 @@ void CalibrationRuns::finishCalibration() {
     if (preciseRun_) {
         preciseRun_ = false;
         // The check belongs to this run: a run started meanwhile takes its place.
-        hooks_.after(2.5, [this, alive = std::weak_ptr<int>(alive_), run = calRun_] {
+        services_.after(2.5, [this, alive = std::weak_ptr<int>(alive_), run = calRun_] {
             if (alive.lock() && !calibrator_ && calRun_ == run) {
                 startCheck();
             }
@@ -275,13 +276,13 @@ void CalibrationRuns::endRun(const std::string& sentence, bool another) {
         return;
     }
     hooks_.guide().setRunProblem(text);
-    hooks_.note(text);
+    services_.note(text);
 }
 
 // A run whose camera went quiet ends by itself, so no screen stays dark for good. Frames without
 // a face keep it going: its steps wait for the face themselves.
 void CalibrationRuns::checkRunFrames() {
-    if ((calibrator_ || checking_) && hooks_.now() - lastFrameAt_ >= frameWait) {
+    if ((calibrator_ || checking_) && services_.now() - lastFrameAt_ >= frameWait) {
         endRun("No picture from the camera for 5 s");
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Services.h"
 #include "desk/Angle.h"
 #include "desk/CalCorner.h"
 #include "desk/Screen.h"
@@ -31,11 +32,6 @@ class CalibrationRuns {
 public:
     // What the runs ask of the rest of the program.
     struct Hooks {
-        // Runs fn once, secs seconds from now.
-        std::function<void(double secs, std::function<void()> fn)> after;
-        // The clock of frames, runs and checks.
-        std::function<double()> now;
-        std::function<void(const std::string& text)> note;
         // The set-up guide's model, which shows a run's prompts, progress and problems.
         std::function<OnboardingModel&()> guide;
         // The settings show the latest check's sentence.
@@ -65,8 +61,8 @@ public:
     // main timer.
     static constexpr double frameWait = 5;
 
-    CalibrationRuns(DeskKeeper& desk, PcLink& link, const Prefs& prefs, Voice& voice,
-                    LocalOverlays& overlays, Platform& platform, Hooks hooks);
+    CalibrationRuns(Services& services, DeskKeeper& desk, PcLink& link, const Prefs& prefs,
+                    Voice& voice, LocalOverlays& overlays, Platform& platform, Hooks hooks);
     ~CalibrationRuns();
 
     CalibrationRuns(const CalibrationRuns&) = delete;
@@ -120,6 +116,7 @@ private:
     Voice& voice_;
     LocalOverlays& overlays_;
     Platform& platform_;
+    Services& services_;
     Hooks hooks_;
 
     std::optional<Calibrator> calibrator_;

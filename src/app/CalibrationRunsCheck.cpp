@@ -27,7 +27,7 @@ void CalibrationRuns::startCheck() {
         }
     }
     if (eligible.size() < 2) {
-        hooks_.note("Connect and learn at least two screens to check accuracy.");
+        services_.note("Connect and learn at least two screens to check accuracy.");
         return;
     }
     if (!hooks_.mayStart([this] { startCheck(); }, "The accuracy check", "accuracy check")) {
@@ -37,7 +37,7 @@ void CalibrationRuns::startCheck() {
     ++checkRun_;
     hooks_.guide().setRunProblem(std::nullopt);
     log(format("accuracy check: %zu looks", checking_->list.size()));
-    lastFrameAt_ = hooks_.now();
+    lastFrameAt_ = services_.now();
     nextCheck();
 }
 
@@ -51,16 +51,16 @@ void CalibrationRuns::nextCheck() {
         return;
     }
     const Screen s = checking_->list[static_cast<std::size_t>(checking_->i)];
-    checking_->start = hooks_.now();
+    checking_->start = services_.now();
     showTarget(s.id, CalCorner::c, false);
     voice_.say(format("Screen %d.", s.number));
     hooks_.guide().setInstruction(format("Screen %d: look at the dot in the middle.", s.number));
-    hooks_.after(AccuracyCheck::lookSecs,
-                 [this, alive = std::weak_ptr<int>(alive_), run = checkRun_] {
-                     if (alive.lock() && checking_ && checkRun_ == run) {
-                         nextCheck();
-                     }
-                 });
+    services_.after(AccuracyCheck::lookSecs,
+                    [this, alive = std::weak_ptr<int>(alive_), run = checkRun_] {
+                        if (alive.lock() && checking_ && checkRun_ == run) {
+                            nextCheck();
+                        }
+                    });
 }
 
 void CalibrationRuns::checkFeed(const std::optional<Angle>& a, double at) {
@@ -96,7 +96,7 @@ void CalibrationRuns::finishCheck() {
     hooks_.checkResult(sentence);
     voice_.chime("Glass");
     voice_.say(format("Accuracy %d percent.", p));
-    hooks_.note(sentence);
+    services_.note(sentence);
 
     // The screens in layout order, then any that left the layout during the check.
     std::string entries;

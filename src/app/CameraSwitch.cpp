@@ -18,8 +18,10 @@ const std::string switchedOff = "Camera switched off";
 
 } // namespace
 
-CameraSwitch::CameraSwitch(Platform& platform, const CommandLine& commandLine, Hooks hooks)
-    : platform_(platform), commandLine_(commandLine), hooks_(std::move(hooks)) {}
+CameraSwitch::CameraSwitch(Services& services, Platform& platform, const CommandLine& commandLine,
+                           Hooks hooks)
+    : platform_(platform), commandLine_(commandLine), services_(services),
+      hooks_(std::move(hooks)) {}
 
 CameraSwitch::~CameraSwitch() = default;
 
@@ -81,7 +83,7 @@ void CameraSwitch::set(bool on, const std::string& why) {
         if (!gaze().available()) {
             troubled(CameraTrouble::missing, "camera: none found");
             scheduleRetry(CameraTrouble::missing);
-            hooks_.refresh();
+            services_.refresh();
             return;
         }
         on_ = true;
@@ -109,7 +111,7 @@ void CameraSwitch::set(bool on, const std::string& why) {
         hooks_.endRecording("the camera was switched off", switchedOff);
     }
     log("camera " + std::string(on ? "on" : "off") + " (" + why + ")");
-    hooks_.refresh();
+    services_.refresh();
 }
 
 void CameraSwitch::troubled(CameraTrouble trouble, const std::string& why) {
@@ -154,12 +156,12 @@ void CameraSwitch::failed(CameraTrouble trouble, const std::string& why) {
         hooks_.endRun(text, another);
     }
     scheduleRetry(trouble);
-    hooks_.refresh();
+    services_.refresh();
 }
 
 void CameraSwitch::scheduleRetry(CameraTrouble trouble) {
     const double wait = retry_.failed(trouble);
-    hooks_.after(wait, [this, alive = std::weak_ptr<int>(alive_), attempt = ++try_] {
+    services_.after(wait, [this, alive = std::weak_ptr<int>(alive_), attempt = ++try_] {
         if (alive.lock() && attempt == try_) {
             retryNow();
         }
@@ -174,7 +176,7 @@ void CameraSwitch::retryNow() {
         // Nothing to open; a camera plugged in is noticed, and looked for again later too.
         troubled(CameraTrouble::missing, "camera: none found");
         scheduleRetry(CameraTrouble::missing);
-        hooks_.refresh();
+        services_.refresh();
         return;
     }
     retryWhy_ = "tried again";
@@ -182,7 +184,7 @@ void CameraSwitch::retryNow() {
 }
 
 void CameraSwitch::start() {
-    asked_ = hooks_.now();
+    asked_ = services_.now();
     gaze().start();
 }
 
@@ -194,7 +196,7 @@ void CameraSwitch::opened() {
     asked_.reset();
     // The retries wait as long as before until frames come: a camera that opens and sends
     // nothing is tried again later each time, as one that fails to open.
-    frames_ = FrameCount{gaze().captured, hooks_.now()};
+    frames_ = FrameCount{gaze().captured, services_.now()};
     if (!on_) {
         on_ = true;
         hooks_.feedOn(true);
@@ -204,7 +206,7 @@ void CameraSwitch::opened() {
     if (auto run = std::exchange(afterOpens_, {})) {
         run();
     }
-    hooks_.refresh();
+    services_.refresh();
 }
 
 void CameraSwitch::devicesChanged() {
@@ -217,7 +219,7 @@ void CameraSwitch::devicesChanged() {
             failed(CameraTrouble::unplugged, "camera unplugged");
         } else {
             troubled(CameraTrouble::missing, "camera: none found");
-            hooks_.refresh();
+            services_.refresh();
         }
         return;
     }
@@ -242,7 +244,7 @@ void CameraSwitch::letGo(bool ours) {
 void CameraSwitch::checkFrames() {
     // An open held by its driver would keep the camera waiting for good: counted as a
     // failure, it is tried again as one, on a fresh reader.
-    if (asked_ && hooks_.now() - *asked_ >= CalibrationRuns::frameWait && !hooks_.runGoing()) {
+    if (asked_ && services_.now() - *asked_ >= CalibrationRuns::frameWait && !hooks_.runGoing()) {
         failed(CameraTrouble::stopped, "the camera did not answer for 5 s");
         return;
     }
@@ -250,7 +252,7 @@ void CameraSwitch::checkFrames() {
         return;
     }
     const long frames = gaze().captured;
-    const double now = hooks_.now();
+    const double now = services_.now();
     if (frames != frames_->frames) {
         frames_ = FrameCount{frames, now};
         hooks_.framesCame(now);
@@ -283,7 +285,7 @@ void CameraSwitch::nobodyThere() {
     hooks_.feedOn(false);
     gaze().stop();
     log("camera off (nobody there for 10 s)");
-    hooks_.refresh();
+    services_.refresh();
 }
 
 bool CameraSwitch::forRun(std::function<void()> again, const std::string& what,
@@ -316,7 +318,7 @@ bool CameraSwitch::forRun(std::function<void()> again, const std::string& what,
 void CameraSwitch::refuseRun(const std::string& what, const std::string& why) {
     const std::string text = why + ". " + what + " needs a picture from the camera.";
     hooks_.runProblem(text);
-    hooks_.note(text);
+    services_.note(text);
     log(std::string(what == "Calibration" ? "calibration" : "accuracy check") +
         " not started: " + lowerFirst(why));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CameraRetry.h"
+#include "app/Services.h"
 #include "platform/CameraTrouble.h"
 
 #include <functional>
@@ -23,12 +24,6 @@ class CameraSwitch {
 public:
     // What the switch asks of the rest of the program.
     struct Hooks {
-        std::function<void(const std::string& text)> note;
-        std::function<void()> refresh;
-        // Runs fn once, secs seconds from now.
-        std::function<void(double secs, std::function<void()> fn)> after;
-        // The clock of frames and runs.
-        std::function<double()> now;
         // The previews show the camera on or off.
         std::function<void(bool on)> feedOn;
         // A calibration or an accuracy check runs; a recording runs or its movie is finishing.
@@ -48,7 +43,8 @@ public:
         std::function<void()> camerasChanged;
     };
 
-    CameraSwitch(Platform& platform, const CommandLine& commandLine, Hooks hooks);
+    CameraSwitch(Services& services, Platform& platform, const CommandLine& commandLine,
+                 Hooks hooks);
     ~CameraSwitch();
 
     CameraSwitch(const CameraSwitch&) = delete;
@@ -96,6 +92,7 @@ public:
 private:
     Platform& platform_;
     const CommandLine& commandLine_;
+    Services& services_;
     Hooks hooks_;
 
     bool on_ = false;

@@ -5,6 +5,7 @@
 // that input keeps flowing during a large clip.
 #include "app/ClipboardHandOver.h"
 
+#include "app/DeskKeeper.h"
 #include "app/Log.h"
 #include "app/NumberText.h"
 #include "app/PcLink.h"
@@ -91,10 +92,20 @@ void whenRoom(SerialQueue& queue, const std::weak_ptr<int>& alive, LinkBudget::S
 
 } // namespace
 
-ClipboardHandOver::ClipboardHandOver(Platform& platform, const Prefs& prefs, PcLink& link,
-                                     Hooks hooks)
-    : platform_(platform), prefs_(prefs), link_(link), hooks_(std::move(hooks)),
-      budget_(std::make_shared<LinkBudget>(Hub::maxWaiting)) {}
+ClipboardHandOver::ClipboardHandOver(Services& services, const DeskKeeper& desk, Platform& platform,
+                                     const Prefs& prefs, PcLink& link)
+    : platform_(platform), prefs_(prefs), link_(link), services_(services), desk_(desk) {
+    connect(&link, &PcLink::clipArrived, this,
+            [this](const std::string& pc, std::int64_t, std::optional<Clip>& clip) {
+                clipArrived(pc, std::move(clip));
+            });
+    // A PC that comes back is offered the clipboard again: what it had may be gone with it.
+    connect(&link, &PcLink::pcLost, this, [this](const std::string& pc) {
+        sentClip_.erase(pc);
+        clipOrder_.forget(pc);
+        notSentTold_.erase(pc);
+    });
+}
 
 ClipboardHandOver::~ClipboardHandOver() {
     stopReading();
@@ -126,7 +137,7 @@ void ClipboardHandOver::postData(std::string line, const std::string& pc,
     if (postDataLine)
         postDataLine(std::move(line), pc, std::move(done));
     else
-        link_.hub().postData(std::move(line), pc, std::move(done), std::move(share));
+        link_.postData(std::move(line), pc, std::move(done), std::move(share));
 }
 
 bool ClipboardHandOver::allowed(const Clip& clip) const {
@@ -137,22 +148,8 @@ bool ClipboardHandOver::allowed(const Clip& clip) const {
     return prefs_.clipFiles();
 }
 
-void ClipboardHandOver::wire(Hub& h) {
-    h.onClip = [this](const std::string& pc, std::int64_t, std::optional<Clip> clip) {
-        clipArrived(pc, std::move(clip));
-    };
-    // A PC that comes back is offered the clipboard again: what it had may be gone with it.
-    h.onLost = [this, before = std::move(h.onLost)](const std::string& pc) {
-        sentClip_.erase(pc);
-        clipOrder_.forget(pc);
-        notSentTold_.erase(pc);
-        if (before)
-            before(pc);
-    };
-}
-
 void ClipboardHandOver::handOff(const std::string& from, const std::string& to) {
-    const std::optional<Screen> a = hooks_.screen(from);
+    const std::optional<Screen> a = desk_.screen(from);
     if (a && a->computer && link_.connected().contains(*a->computer)) {
         const std::string pc = *a->computer;
         // Behind a push to that PC still on its way, or it would answer with what it had.
@@ -164,7 +161,7 @@ void ClipboardHandOver::handOff(const std::string& from, const std::string& to) 
         });
         return;
     }
-    const std::optional<Screen> b = hooks_.screen(to);
+    const std::optional<Screen> b = desk_.screen(to);
     if (b && b->computer && link_.connected().contains(*b->computer)) {
         pushLocalClipboard(*b->computer);
     }
@@ -172,7 +169,7 @@ void ClipboardHandOver::handOff(const std::string& from, const std::string& to) 
 
 std::string ClipboardHandOver::clipLabel(const std::string& pc) const {
     if (link_.connected().contains(pc)) {
-        for (const Screen& s : hooks_.layout().screens) {
+        for (const Screen& s : desk_.layout().screens) {
             if (s.computer == pc)
                 return std::to_string(s.number) + " · " + s.computerName;
         }
@@ -213,7 +210,7 @@ void ClipboardHandOver::pushLocalClipboard(const std::string& pc) {
 
 ClipOrder::Ticket ClipboardHandOver::beginClip(const std::string& pc, LinkBudget::Hold& share) {
     const ClipOrder::Ticket ticket = clipOrder_.begin(pc);
-    LinkBudget::NewClip clip = budget_->newClip(pc, ticket);
+    LinkBudget::NewClip clip = link_.budget()->newClip(pc, ticket);
     for (ClipOrder::Ticket old : clip.replaced) {
         // Its line, when it is ready here, is freed on the clipboard's queue: tearing down a
         // long line's memory takes a while.
@@ -222,7 +219,7 @@ ClipOrder::Ticket ClipboardHandOver::beginClip(const std::string& pc, LinkBudget
         log("clipboard → " + pc + ": replaced by a newer clip");
     }
     if (!clip.replaced.empty() && !postDataLine)
-        link_.hub().dropReplaced(pc);
+        link_.dropReplaced(pc);
     share = std::move(clip.share);
     return ticket;
 }
@@ -230,7 +227,7 @@ ClipOrder::Ticket ClipboardHandOver::beginClip(const std::string& pc, LinkBudget
 void ClipboardHandOver::pushLook(const std::string& pc, long n, ClipOrder::Ticket ticket,
                                  LinkBudget::Hold share, LocalClipboard::Look look) {
     if (look.ready.skipped)
-        hooks_.note("Clipboard: " + *look.ready.skipped);
+        services_.note("Clipboard: " + *look.ready.skipped);
     if (look.late)
         log("clipboard → " + pc + ": not sent, " + *look.ready.skipped);
     if (look.isFiles ? look.files.empty() || !prefs_.clipFiles()
@@ -267,7 +264,7 @@ void ClipboardHandOver::pushLook(const std::string& pc, long n, ClipOrder::Ticke
                 clipOrder_.ready(pc, ticket, [=, this] {
                     const std::string label = clipLabel(pc);
                     if (bytes > quietBytes)
-                        hooks_.note("Sending " + summary + " to " + label + "…");
+                        services_.note("Sending " + summary + " to " + label + "…");
                     postData(
                         std::move(*line), pc,
                         [this, alive, text, summary, label, pc, n, ticket](bool written) {
@@ -284,8 +281,8 @@ void ClipboardHandOver::pushLook(const std::string& pc, long n, ClipOrder::Ticke
                             }
                             notSentTold_.erase(pc);
                             if (!text)
-                                hooks_.note(capitalised(summary) + " → " + label +
-                                            ". Paste there.");
+                                services_.note(capitalised(summary) + " → " + label +
+                                               ". Paste there.");
                         },
                         std::move(*share));
                     holdNoLonger(pc, ticket);
@@ -311,7 +308,7 @@ void ClipboardHandOver::pushLook(const std::string& pc, long n, ClipOrder::Ticke
 }
 
 void ClipboardHandOver::holdNoLonger(const std::string& pc, ClipOrder::Ticket ticket) {
-    hooks_.after(ClipOrder::hold, [this, alive = std::weak_ptr<int>(alive_), pc, ticket] {
+    services_.after(ClipOrder::hold, [this, alive = std::weak_ptr<int>(alive_), pc, ticket] {
         if (!alive.expired())
             clipOrder_.giveWay(pc, ticket);
     });
@@ -320,11 +317,11 @@ void ClipboardHandOver::holdNoLonger(const std::string& pc, ClipOrder::Ticket ti
 void ClipboardHandOver::clipNotSent(const std::string& pc, const std::string& summary,
                                     bool refused) {
     const std::string why =
-        refused ? "more than " + megabytes(budget_->limit) + " is waiting for it" : "";
+        refused ? "more than " + megabytes(link_.budget()->limit) + " is waiting for it" : "";
     log("clipboard → " + pc + ": not sent" + (refused ? ", " + why : ""));
     if (notSentTold_.insert(pc).second)
-        hooks_.note(capitalised(summary) + " not sent to " + clipLabel(pc) +
-                    (refused ? ": " + why : "") + ".");
+        services_.note(capitalised(summary) + " not sent to " + clipLabel(pc) +
+                       (refused ? ": " + why : "") + ".");
 }
 
 void ClipboardHandOver::clipArrived(const std::string& pc, std::optional<Clip> clip) {
@@ -341,7 +338,7 @@ void ClipboardHandOver::clipArrived(const std::string& pc, std::optional<Clip> c
     if (!clip || !allowed(*clip))
         return;
     auto shared = std::make_shared<Clip>(std::move(*clip));
-    const std::optional<Screen> d = hooks_.screen(dest);
+    const std::optional<Screen> d = desk_.screen(dest);
     if (d && d->computer && link_.connected().contains(*d->computer)) {
         const std::string to = *d->computer;
         LinkBudget::Hold hold;
@@ -405,10 +402,10 @@ void ClipboardHandOver::clipArrived(const std::string& pc, std::optional<Clip> c
         sentClip_[pc] = pb.changeCount();
         std::string lost;
         if (std::holds_alternative<Clip::Image>(shared->value)) {
-            hooks_.note("Picture from the PC. Paste it.");
+            services_.note("Picture from the PC. Paste it.");
         } else if (auto* f = std::get_if<Clip::Files>(&shared->value)) {
             const std::size_t left = f->files.size() - stored.size();
-            hooks_.note(receivedFilesNote(summary, stored.size(), left));
+            services_.note(receivedFilesNote(summary, stored.size(), left));
             if (left > 0)
                 lost = format(", %zu not stored", left);
         }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "app/ClipOrder.h"
+#include "app/Services.h"
 #include "desk/Layout.h"
 #include "link/Clip.h"
 #include "link/LinkBudget.h"
+
+#include <QObject>
 
 #include <functional>
 #include <map>
@@ -14,8 +17,8 @@
 
 namespace helm {
 
+class DeskKeeper;
 class Clipboard;
-class Hub;
 class PcLink;
 class Prefs;
 class SerialQueue;
@@ -29,20 +32,12 @@ struct Look;
 // computer or to the next PC. What goes to each PC goes in the order it was decided, and what
 // waits for a PC stays within the link's budget. Called on the main thread; reading, encoding
 // and storing clips run on the hand-over's own queue.
-class ClipboardHandOver {
+class ClipboardHandOver : public QObject {
 public:
-    // What the hand-over asks of the rest of the program.
-    struct Hooks {
-        std::function<void(const std::string& text)> note;
-        // Runs fn once, secs seconds from now.
-        std::function<void(double secs, std::function<void()> fn)> after;
-        std::function<const Layout&()> layout;
-        std::function<std::optional<Screen>(const std::string& id)> screen;
-    };
-
-    // platform: its clipboard, a named one in memory when it has none; link: the PCs linked now
-    // and the lines to them.
-    ClipboardHandOver(Platform& platform, const Prefs& prefs, PcLink& link, Hooks hooks);
+    // platform: its clipboard, a named one in memory when it has none; link: the PCs linked now,
+    // the lines to them and their clips.
+    ClipboardHandOver(Services& services, const DeskKeeper& desk, Platform& platform,
+                      const Prefs& prefs, PcLink& link);
     // Stops every read of another program's clipboard first: the queue finishes its work
     // before it goes, and no such read may keep it waiting.
     ~ClipboardHandOver();
@@ -50,8 +45,6 @@ public:
     ClipboardHandOver(const ClipboardHandOver&) = delete;
     ClipboardHandOver& operator=(const ClipboardHandOver&) = delete;
 
-    // Hands the hub's clipboard news to the hand-over: a PC's clip, a PC gone.
-    void wire(Hub& h);
     // Keyboard focus moved from one screen to another: the clipboard follows it.
     void handOff(const std::string& from, const std::string& to);
     // A PC's answer to "C".
@@ -63,9 +56,6 @@ public:
     // A hand-over under way is not waited for: reads of another program's clipboard end now.
     void stopReading();
 
-    // What waits to be sent to each PC, from the read of a clip for it to its socket; shared
-    // with the hub. A clip that would pass its limit is not sent.
-    const std::shared_ptr<LinkBudget>& budget() const { return budget_; }
     // The PCs asked for their clipboard whose answer has not come, and where it goes.
     const std::map<std::string, std::string>& pendingClip() const { return pendingClip_; }
 
@@ -73,14 +63,13 @@ public:
     // hub's postData when empty).
     std::function<void(std::string line, const std::string& pc, std::function<void(bool)> done)>
         postDataLine;
-    // Test seam: another budget, set before the hub is made.
-    std::shared_ptr<LinkBudget>& budgetForTest() { return budget_; }
 
 private:
     Platform& platform_;
     const Prefs& prefs_;
     PcLink& link_;
-    Hooks hooks_;
+    Services& services_;
+    const DeskKeeper& desk_;
 
     // Offers this computer's clipboard to a PC.
     void pushLocalClipboard(const std::string& pc);
@@ -110,7 +99,6 @@ private:
     std::map<std::string, long> sentClip_;
     // Pushes, releases and asks to each PC go out in the order they were decided.
     ClipOrder clipOrder_;
-    std::shared_ptr<LinkBudget> budget_;
     std::set<std::string> notSentTold_;
     // Work posted for later holds this weakly, so it does nothing once the hand-over is gone.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -41,8 +41,9 @@ std::string trimBlanks(const std::string& text) {
 
 } // namespace
 
-DeskKeeper::DeskKeeper(Defaults& d, bool simOnly, DisplaySource* displays, Hooks hooks)
-    : d_(d), simOnly_(simOnly), displays_(displays), hooks_(std::move(hooks)),
+DeskKeeper::DeskKeeper(Services& services, Defaults& d, bool simOnly, DisplaySource* displays,
+                       Hooks hooks)
+    : d_(d), simOnly_(simOnly), displays_(displays), services_(services), hooks_(std::move(hooks)),
       layout_(storedLayout()) {
     // Changes held back while the user drags or slides reach the file within a quarter of a
     // second, so a program killed a second later has lost nothing.
@@ -124,6 +125,13 @@ void DeskKeeper::storeDesk() {
 
 std::optional<Screen> DeskKeeper::screen(const std::string& id) const {
     return layout_.screen(id);
+}
+
+std::string DeskKeeper::label(const std::string& id) const {
+    if (std::optional<Screen> s = screen(id)) {
+        return std::to_string(s->number) + " · " + s->name;
+    }
+    return id;
 }
 
 void DeskKeeper::watchDisplays() {
@@ -227,8 +235,8 @@ void DeskKeeper::checkSetup(const std::optional<std::set<std::string>>& localScr
     all.list.push_back({name, layout_});
     all.active = name;
     saveSetups();
-    hooks_.note("New desk. Helmvantor started a \u201C" + name +
-                "\u201D setup: choose Calibrate to teach it these screens.");
+    services_.note("New desk. Helmvantor started a \u201C" + name +
+                   "\u201D setup: choose Calibrate to teach it these screens.");
     log("new desk → setup " + name);
 }
 
@@ -248,10 +256,10 @@ void DeskKeeper::useSetup(const std::string& name, bool automatic) {
     setLayout(std::move(target));
     hooks_.restartPicker(std::nullopt);
     if (automatic) {
-        hooks_.note("Using your " + name + " setup.");
+        services_.note("Using your " + name + " setup.");
     }
     log("setup → " + name + (automatic ? " (auto)" : ""));
-    hooks_.refresh();
+    services_.refresh();
 }
 
 void DeskKeeper::newSetup() {
@@ -262,7 +270,7 @@ void DeskKeeper::newSetup() {
     all.active = name;
     saveSetups();
     log("new setup " + name);
-    hooks_.refresh();
+    services_.refresh();
     hooks_.calibrateNewSetup();
 }
 
@@ -281,7 +289,7 @@ void DeskKeeper::renameSetup(const std::string& old, const std::string& name) {
         all.active = trimmed;
     }
     saveSetups();
-    hooks_.refresh();
+    services_.refresh();
 }
 
 void DeskKeeper::deleteSetup(const std::string& name) {
@@ -293,7 +301,7 @@ void DeskKeeper::deleteSetup(const std::string& name) {
         return;
     }
     saveSetups();
-    hooks_.refresh();
+    services_.refresh();
 }
 
 DeskModel& DeskKeeper::model() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Services.h"
 #include "desk/DeskModel.h"
 #include "desk/Layout.h"
 #include "desk/Setups.h"
@@ -27,8 +28,6 @@ class DeskKeeper {
 public:
     // What the keeper asks of the rest of the program; each is filled in by the owner.
     struct Hooks {
-        std::function<void(const std::string& text)> note;
-        std::function<void()> refresh;
         // The PCs linked now: a setup is recognised by them as well as by the monitors.
         std::function<std::set<std::string>()> connected;
         // The layout was replaced: the guide's list of screens follows.
@@ -45,7 +44,7 @@ public:
 
     // d is the user defaults the desk is stored in; simOnly: simulation mode, which neither
     // reads nor writes the desk; displays: this computer's displays (none: no display listed).
-    DeskKeeper(Defaults& d, bool simOnly, DisplaySource* displays, Hooks hooks);
+    DeskKeeper(Services& services, Defaults& d, bool simOnly, DisplaySource* displays, Hooks hooks);
     ~DeskKeeper();
 
     DeskKeeper(const DeskKeeper&) = delete;
@@ -57,6 +56,8 @@ public:
     void setLayout(Layout layout);
     // The first screen of the layout with that id.
     std::optional<Screen> screen(const std::string& id) const;
+    // A screen as the status and the PCs name it: "2 · Desk"; the id itself when it is gone.
+    std::string label(const std::string& id) const;
     // Merges the displays now and again whenever the desktop's or Qt's screens change.
     void watchDisplays();
     // Merges this computer's displays into the layout, after switching to the setup they
@@ -84,6 +85,7 @@ private:
     Defaults& d_;
     const bool simOnly_;
     DisplaySource* displays_;
+    Services& services_;
     Hooks hooks_;
     Layout layout_;
     std::optional<Setups> setups_;

@@ -19,10 +19,11 @@
 
 namespace helm {
 
-FocusMoves::FocusMoves(Platform& platform, const Prefs& prefs, bool simOnly, const DeskKeeper& desk,
-                       PcLink& link, JumpEffects& jumps, LocalOverlays& overlays, Hooks hooks)
+FocusMoves::FocusMoves(Services& services, Platform& platform, const Prefs& prefs, bool simOnly,
+                       const DeskKeeper& desk, PcLink& link, JumpEffects& jumps,
+                       LocalOverlays& overlays, Hooks hooks)
     : platform_(platform), prefs_(prefs), simOnly_(simOnly), desk_(desk), link_(link),
-      jumps_(jumps), overlays_(overlays), hooks_(std::move(hooks)) {}
+      jumps_(jumps), overlays_(overlays), services_(services), hooks_(std::move(hooks)) {}
 
 Router& FocusMoves::router() {
     if (!router_) {
@@ -53,7 +54,7 @@ void FocusMoves::apply(const Router::Effects& effects) {
     }
     hooks_.updateCaps();
     hooks_.updateGrabs();
-    hooks_.refresh();
+    services_.refresh();
 }
 
 void FocusMoves::mouseMoved(const Router::Effect& e) {
@@ -155,8 +156,8 @@ void FocusMoves::jumpTo(int number) {
     }
     const Screen s = *it;
     if (s.computer && !link_.connected().contains(*s.computer)) {
-        hooks_.note("Screen " + std::to_string(number) + " (" + s.computerName +
-                    ") isn't connected.");
+        services_.note("Screen " + std::to_string(number) + " (" + s.computerName +
+                       ") isn't connected.");
         return;
     }
     // Unlocked and moved in one settle: settling towards the screen looked at first would send
@@ -169,14 +170,14 @@ void FocusMoves::jumpTo(int number) {
 void FocusMoves::toggleLock() {
     apply(router().toggleLock(mediaNow()));
     log("lock = " + router().locked.value_or("off"));
-    hooks_.refresh();
+    services_.refresh();
 }
 
 void FocusMoves::unstick() {
     // Every PC lets go of whatever keys and buttons it may still hold for us.
     if (link_.hubMade()) {
         for (const std::string& name : link_.connected()) {
-            link_.hub().post(Wire::release, name);
+            link_.post(Wire::release, name);
         }
     }
     hooks_.letGo();
@@ -187,7 +188,7 @@ void FocusMoves::unstick() {
         p->setAttached(true);
     }
     log("unstick");
-    hooks_.refresh();
+    services_.refresh();
 }
 
 void FocusMoves::screenLocked() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Services.h"
 #include "desk/Layout.h"
 #include "input/Router.h"
 #include "platform/Pointer.h"
@@ -27,8 +28,6 @@ class FocusMoves {
 public:
     // What the moves ask of the rest of the program.
     struct Hooks {
-        std::function<void(const std::string& text)> note;
-        std::function<void()> refresh;
         // Input capture is on: the input layer watches the devices and can swallow the mouse.
         // Without it a detached pointer would leave the mouse dead.
         std::function<bool()> capturing;
@@ -48,8 +47,9 @@ public:
     };
 
     // simOnly: simulation mode, which never touches this computer's pointer.
-    FocusMoves(Platform& platform, const Prefs& prefs, bool simOnly, const DeskKeeper& desk,
-               PcLink& link, JumpEffects& jumps, LocalOverlays& overlays, Hooks hooks);
+    FocusMoves(Services& services, Platform& platform, const Prefs& prefs, bool simOnly,
+               const DeskKeeper& desk, PcLink& link, JumpEffects& jumps, LocalOverlays& overlays,
+               Hooks hooks);
 
     FocusMoves(const FocusMoves&) = delete;
     FocusMoves& operator=(const FocusMoves&) = delete;
@@ -91,6 +91,7 @@ private:
     PcLink& link_;
     JumpEffects& jumps_;
     LocalOverlays& overlays_;
+    Services& services_;
     Hooks hooks_;
 
     std::optional<Router> router_;

@@ -14,9 +14,10 @@
 
 namespace helm {
 
-GazeFollow::GazeFollow(const Prefs& prefs, DeskKeeper& desk, CameraSwitch& camera, bool noCamera,
-                       Hooks hooks)
-    : prefs_(prefs), desk_(desk), camera_(camera), noCamera_(noCamera), hooks_(std::move(hooks)) {}
+GazeFollow::GazeFollow(Services& services, const Prefs& prefs, DeskKeeper& desk,
+                       CameraSwitch& camera, bool noCamera, Hooks hooks)
+    : prefs_(prefs), desk_(desk), camera_(camera), noCamera_(noCamera), services_(services),
+      hooks_(std::move(hooks)) {}
 
 GazeFollow::~GazeFollow() = default;
 
@@ -56,7 +57,7 @@ void GazeFollow::saw(const std::optional<Angle>& head, const std::optional<Angle
         g = desk_.layout().gaze(*head, eye);
     }
     angle_ = g;
-    const double t = hooks_.now();
+    const double t = services_.now();
     hooks_.frameCame(t);
     if (head) {
         lastFaceAt_ = t;
@@ -90,7 +91,7 @@ void GazeFollow::saw(const std::optional<Angle>& head, const std::optional<Angle
     model.head = headPos_;
     model.atKeyboard = picker_.atKeyboard;
     model.changed();
-    hooks_.refresh();
+    services_.refresh();
 }
 
 void GazeFollow::faceSeen(const std::optional<Face>& f) {
@@ -119,8 +120,8 @@ void GazeFollow::togglePause() {
     if (followEyes_ && !camera_.switchedOn() && !noCamera_) {
         camera_.set(true, "you asked");
     }
-    hooks_.note(followEyes_ ? "Helmvantor follows your eyes again."
-                            : "Paused: keys and mouse stay where they are.");
+    services_.note(followEyes_ ? "Helmvantor follows your eyes again."
+                               : "Paused: keys and mouse stay where they are.");
     log(followEyes_ ? "resumed" : "paused");
 }
 

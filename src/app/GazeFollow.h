@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Services.h"
 #include "desk/Angle.h"
 #include "desk/V3.h"
 #include "gaze/Face.h"
@@ -32,10 +33,6 @@ public:
 
     // What following asks of the rest of the program.
     struct Hooks {
-        std::function<void(const std::string& text)> note;
-        std::function<void()> refresh;
-        // The clock of frames and runs.
-        std::function<double()> now;
         // A frame reached the runs at that time, with or without a face.
         std::function<void(double at)> frameCame;
         // A running calibration takes the frame's raw angles; false when none runs.
@@ -53,8 +50,8 @@ public:
     };
 
     // noCamera: the camera was left off from the command line; resuming does not turn it on.
-    GazeFollow(const Prefs& prefs, DeskKeeper& desk, CameraSwitch& camera, bool noCamera,
-               Hooks hooks);
+    GazeFollow(Services& services, const Prefs& prefs, DeskKeeper& desk, CameraSwitch& camera,
+               bool noCamera, Hooks hooks);
     ~GazeFollow();
 
     GazeFollow(const GazeFollow&) = delete;
@@ -111,6 +108,7 @@ private:
     DeskKeeper& desk_;
     CameraSwitch& camera_;
     const bool noCamera_;
+    Services& services_;
     Hooks hooks_;
 
     GazePicker picker_;

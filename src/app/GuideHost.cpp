@@ -69,10 +69,10 @@ void GuideHost::setUp() {
     };
     model_.onMute = [this](bool muted) { voice_.muted = muted || simOnly_; };
     model_.onIdentify = [this] { link_.identify(); };
-    model_.onPairAnswer = [this](bool ok) { link_.hub().confirmPairing(ok); };
+    model_.onPairAnswer = [this](bool ok) { link_.confirmPairing(ok); };
     model_.onFinish = [this] {
         d_.set("onboarded", true);
-        link_.hub().setPairCode(std::nullopt);
+        link_.setPairCode(std::nullopt);
         if (window_) {
             window_->close();
         }
@@ -96,7 +96,7 @@ void GuideHost::open() {
         // code again through onEnter.
         window_->onHidden = [this] {
             if (link_.hubMade()) {
-                link_.hub().setPairCode(std::nullopt);
+                link_.setPairCode(std::nullopt);
             }
         };
     }
@@ -188,7 +188,7 @@ void GuideHost::offerPairCode() {
     if (offered && model_.code().empty()) {
         model_.setCode(Wire::newPairCode()); // the user came back after wrong tries stopped it
     }
-    link_.hub().setPairCode(offered ? std::optional<std::string>(model_.code()) : std::nullopt);
+    link_.setPairCode(offered ? std::optional<std::string>(model_.code()) : std::nullopt);
 }
 
 void GuideHost::codeSpent(const std::string& code, bool paired) {
@@ -213,7 +213,7 @@ void GuideHost::confirm(const std::string& pc, const std::optional<std::string>&
     model_.setPairNote(std::nullopt);
     hooks_.settingsPairNote(std::nullopt);
     if (simOnly_) {
-        link_.hub().confirmPairing(true); // nobody at the desk to compare the codes
+        link_.confirmPairing(true); // nobody at the desk to compare the codes
         return;
     }
     model_.setStep(3);

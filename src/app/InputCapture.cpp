@@ -66,10 +66,10 @@ bool isMotion(Type t) {
 
 } // namespace
 
-InputCapture::InputCapture(Platform& platform, Prefs& prefs, PcLink& link, const DeskKeeper& desk,
-                           bool noCamera, bool iso, Hooks hooks)
+InputCapture::InputCapture(Services& services, Platform& platform, Prefs& prefs, PcLink& link,
+                           const DeskKeeper& desk, bool noCamera, bool iso, Hooks hooks)
     : platform_(platform), prefs_(prefs), link_(link), desk_(desk), noCamera_(noCamera), iso_(iso),
-      hooks_(std::move(hooks)) {}
+      services_(services), hooks_(std::move(hooks)) {}
 
 InputCapture::~InputCapture() = default;
 
@@ -94,7 +94,7 @@ void InputCapture::watchInput(bool) {
             });
         }
         accessPoll_->start();
-        hooks_.refresh();
+        services_.refresh();
         return;
     }
     accessMissing_ = false;
@@ -103,7 +103,7 @@ void InputCapture::watchInput(bool) {
     }
     if (!input->observe([this](const InputEvent& e) { localInput(e); })) {
         log("event tap failed");
-        hooks_.refresh();
+        services_.refresh();
         return;
     }
     input->onHotkeysChange([this] { hotkeysChanged(); });
@@ -113,7 +113,7 @@ void InputCapture::watchInput(bool) {
     capturing_ = true; // the pointer may now be held still while the mouse drives a PC
     log("event tap on");
     updateGrabs();
-    hooks_.refresh();
+    services_.refresh();
 }
 
 void InputCapture::askAccess() {
@@ -341,7 +341,7 @@ void InputCapture::hotkeysChanged() {
         }
     }
     if (!fresh.empty()) {
-        hooks_.note(takenSentence(fresh));
+        services_.note(takenSentence(fresh));
     }
     hooks_.hotkeysMessage(now.empty() ? std::nullopt
                                       : std::optional<std::string>(takenSentence(now)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Services.h"
 #include "desk/Screen.h"
 #include "input/InputEvent.h"
 #include "input/Router.h"
@@ -50,8 +51,6 @@ public:
         std::function<void(int number)> jumpTo;
         std::function<void()> toggleLock;
         std::function<void(const std::string& id, double at, bool manual)> lookAt;
-        std::function<void(const std::string& text)> note;
-        std::function<void()> refresh;
         // The Shortcuts page's sentence on the hotkeys taken now; none when none is.
         std::function<void(const std::optional<std::string>& sentence)> hotkeysMessage;
         // The guide's page that says what input lacks, opened.
@@ -59,8 +58,8 @@ public:
     };
 
     // noCamera: the camera stays off for this run; iso: an ISO keyboard.
-    InputCapture(Platform& platform, Prefs& prefs, PcLink& link, const DeskKeeper& desk,
-                 bool noCamera, bool iso, Hooks hooks);
+    InputCapture(Services& services, Platform& platform, Prefs& prefs, PcLink& link,
+                 const DeskKeeper& desk, bool noCamera, bool iso, Hooks hooks);
     ~InputCapture();
 
     InputCapture(const InputCapture&) = delete;
@@ -110,6 +109,7 @@ private:
     const DeskKeeper& desk_;
     const bool noCamera_;
     const bool iso_;
+    Services& services_;
     Hooks hooks_;
 
     std::unique_ptr<QTimer> accessPoll_;

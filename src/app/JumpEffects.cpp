@@ -1,7 +1,9 @@
 #include "app/JumpEffects.h"
 
 #include "app/Log.h"
+#include "app/PcLink.h"
 #include "desk/Prefs.h"
+#include "link/Wire.h"
 #include "overlays/draw/JumpsLoad.h"
 #include "overlays/panels/LocalOverlays.h"
 #include "platform/MediaClock.h"
@@ -12,9 +14,9 @@
 namespace helm {
 
 JumpEffects::JumpEffects(Platform& platform, const Prefs& prefs, LocalOverlays& overlays,
-                         Hooks hooks)
-    : platform_(platform), prefs_(prefs), overlays_(overlays), hooks_(std::move(hooks)),
-      file_(loadJumps()) {}
+                         PcLink& link, Hooks hooks)
+    : platform_(platform), prefs_(prefs), overlays_(overlays), link_(link),
+      hooks_(std::move(hooks)), file_(loadJumps()) {}
 
 std::optional<Jumps::File> JumpEffects::loadJumps() {
     std::string why;
@@ -24,6 +26,25 @@ std::optional<Jumps::File> JumpEffects::loadJumps() {
         log("jumps: no recipes (" + why + ")");
     }
     return file;
+}
+
+void JumpEffects::sendJump() {
+    std::optional<json::Json> recipe;
+    if (std::optional<JumpRecipe> j = jump()) {
+        try {
+            recipe = j->colored(prefs_.jumpColor()).toJson();
+        } catch (const std::exception&) {
+            recipe.reset(); // a recipe that will not encode goes out as none
+        }
+    }
+    const std::string line = Wire::animation(recipe);
+    if (line == sentJump_) {
+        return;
+    }
+    sentJump_ = line;
+    for (const std::string& pc : link_.connected()) {
+        link_.post(line, pc);
+    }
 }
 
 std::optional<JumpRecipe> JumpEffects::jump() const {

@@ -14,12 +14,13 @@
 namespace helm {
 
 class LocalOverlays;
+class PcLink;
 class Prefs;
 struct Platform;
 
-// What a jump of the mouse looks like on this computer: the recipe file built into the
-// program, the recipe the preferences choose, the pointer's glide along its motion and the
-// settings' try-out. Main thread only.
+// What a jump of the mouse looks like on this computer and on the PCs: the recipe file built
+// into the program, the recipe the preferences choose (which every linked PC is given), the
+// pointer's glide along its motion and the settings' try-out. Main thread only.
 class JumpEffects {
 public:
     // What the effects read of the rest of the program.
@@ -30,7 +31,8 @@ public:
 
     // Reads the recipe file; without it no effect plays and the pointer is warped without a
     // glide.
-    JumpEffects(Platform& platform, const Prefs& prefs, LocalOverlays& overlays, Hooks hooks);
+    JumpEffects(Platform& platform, const Prefs& prefs, LocalOverlays& overlays, PcLink& link,
+                Hooks hooks);
 
     JumpEffects(const JumpEffects&) = delete;
     JumpEffects& operator=(const JumpEffects&) = delete;
@@ -39,6 +41,10 @@ public:
     const std::optional<Jumps::File>& file() const { return file_; }
     // The jump recipe in force for the preferences, read at every use; none for "off".
     std::optional<JumpRecipe> jump() const;
+    // Gives every linked PC the jump effect in force, unless it already has it.
+    void sendJump();
+    // The PCs may lack the effect (one just logged in): the next sendJump sends it again.
+    void forgetSentJump() { sentJump_.clear(); }
     // The desktop asks for less motion (none known: motion allowed).
     bool reducedMotion() const;
 
@@ -59,7 +65,9 @@ private:
     Platform& platform_;
     const Prefs& prefs_;
     LocalOverlays& overlays_;
+    PcLink& link_;
     Hooks hooks_;
+    std::string sentJump_;
     const std::optional<Jumps::File> file_;
 
     static std::optional<Jumps::File> loadJumps();

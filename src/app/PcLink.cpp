@@ -4,6 +4,7 @@
 #include "app/DefaultsKeyValues.h"
 #include "app/HostName.h"
 #include "app/HubLog.h"
+#include "app/DeskKeeper.h"
 #include "app/Log.h"
 #include "desk/Defaults.h"
 #include "desk/Prefs.h"
@@ -63,10 +64,11 @@ const std::string tailscaleProblem =
 
 } // namespace
 
-PcLink::PcLink(Defaults& d, Prefs& prefs, Platform& platform, LocalOverlays& overlays,
-               const CommandLine& commandLine, Hooks hooks)
+PcLink::PcLink(Services& services, DeskKeeper& desk, Defaults& d, Prefs& prefs, Platform& platform,
+               LocalOverlays& overlays, const CommandLine& commandLine)
     : d_(d), prefs_(prefs), platform_(platform), overlays_(overlays), commandLine_(commandLine),
-      simOnly_(commandLine.simOnly()), hooks_(std::move(hooks)) {}
+      simOnly_(commandLine.simOnly()), services_(services), desk_(desk),
+      budget_(std::make_shared<LinkBudget>(Hub::maxWaiting)) {}
 
 PcLink::~PcLink() = default;
 
@@ -83,18 +85,18 @@ Hub& PcLink::hub() {
             }
         }
     };
-    for (const Setups::Setup& setup : hooks_.setups().list) {
+    for (const Setups::Setup& setup : desk_.setups().list) {
         collect(setup.layout);
     }
-    collect(hooks_.layout());
+    collect(desk_.layout());
     secretDefaults_ = std::make_unique<DefaultsKeyValues>(d_);
     secrets_ = std::make_unique<SecretKeeper>(*platform_.secrets, *secretDefaults_,
                                               Secret::Options{simOnly_, commandLine_.token()},
                                               [](const std::string& line) { log(line); });
-    secrets_->onProblem = [this](const std::string& sentence) { hooks_.note(sentence); };
+    secrets_->onProblem = [this](const std::string& sentence) { services_.note(sentence); };
     Hub::Options options;
     options.addresses = platform_.addresses.get();
-    options.budget = hooks_.budget();
+    options.budget = budget_;
     if (simOnly_) {
         options.port = portFromEnvironment("HELMVANTOR_HUB_PORT", Hub::port);
         options.discoveryPort =
@@ -117,7 +119,7 @@ void PcLink::keysArrived(PCKeys keys) {
     if (startAsked_) {
         startHub();
     }
-    hooks_.keysIn(); // the Computers page says where the keys are kept
+    emit keysIn(); // the Computers page says where the keys are kept
 }
 
 void PcLink::whenKeys(std::function<void()> fn) {
@@ -134,7 +136,7 @@ void PcLink::forget(const std::string& pc) {
 }
 
 std::optional<std::string> PcLink::agentName(const std::string& id) const {
-    std::optional<Screen> s = hooks_.screen(id);
+    std::optional<Screen> s = desk_.screen(id);
     if (!s || !s->computer || !connected_.contains(*s->computer)) {
         return std::nullopt;
     }
@@ -149,39 +151,41 @@ void PcLink::post(const std::string& line, const std::string& pc) {
     }
 }
 
-void PcLink::sendJump() {
-    std::optional<json::Json> recipe;
-    if (std::optional<JumpRecipe> j = hooks_.jump()) {
-        try {
-            recipe = j->colored(prefs_.jumpColor()).toJson();
-        } catch (const std::exception&) {
-            recipe.reset(); // a recipe that will not encode goes out as none
-        }
-    }
-    const std::string line = Wire::animation(recipe);
-    if (line == sentJump_) {
-        return;
-    }
-    sentJump_ = line;
-    for (const std::string& pc : connected_) {
-        post(line, pc);
-    }
+void PcLink::postData(std::string line, const std::string& pc, std::function<void(bool)> done,
+                      LinkBudget::Hold share) {
+    hub().postData(std::move(line), pc, std::move(done), std::move(share));
+}
+
+void PcLink::dropReplaced(const std::string& pc) {
+    hub().dropReplaced(pc);
+}
+
+void PcLink::sendOnQueue(const std::string& line, const std::string& pc) {
+    hub().sendOnQueue(line, pc);
+}
+
+void PcLink::setPairCode(const std::optional<std::string>& code) {
+    hub().setPairCode(code);
+}
+
+void PcLink::confirmPairing(bool ok) {
+    hub().confirmPairing(ok);
 }
 
 void PcLink::identify() {
-    for (const Screen& s : hooks_.layout().screens) {
+    for (const Screen& s : desk_.layout().screens) {
         if (s.local()) {
             overlays_.show(s.display, s.number, s.name, LocalOverlays::Mode::number());
         } else if (s.computer && connected_.contains(*s.computer)) {
             post(Wire::overlay(s.display, "id", s.number), *s.computer);
         }
     }
-    hooks_.after(3.0, [this, alive = std::weak_ptr<int>(alive_), round = ++identifyRound_] {
+    services_.after(3.0, [this, alive = std::weak_ptr<int>(alive_), round = ++identifyRound_] {
         if (alive.expired() || round != identifyRound_) {
             return;
         }
         overlays_.hideAll();
-        for (const Screen& s : hooks_.layout().screens) {
+        for (const Screen& s : desk_.layout().screens) {
             if (s.computer && connected_.contains(*s.computer)) {
                 post(Wire::overlay(s.display, "off", s.number), *s.computer);
             }
@@ -189,7 +193,7 @@ void PcLink::identify() {
     });
 }
 
-void PcLink::wire(const std::function<void(Hub&)>& others) {
+void PcLink::wire() {
     Hub& h = hub();
     hubLog_ = std::make_shared<HubLog>([](const std::string& line) { log(line); });
     h.log = [hubLog = hubLog_](const std::string& line) { (*hubLog)(LogSource::hub, "", line); };
@@ -201,30 +205,20 @@ void PcLink::wire(const std::function<void(Hub&)>& others) {
         secrets_->saveKeys(keys, std::move(stored));
     };
     h.tailscaleOnly = prefs_.tailscaleOnly();
-    h.onProblem = [this](const std::string& sentence) { hooks_.note(sentence); };
+    h.onProblem = [this](const std::string& sentence) { services_.note(sentence); };
     h.onListening = [this] {
         if (problem_ == deafProblem || problem_ == tailscaleProblem) {
             problem_.reset(); // a later start or restart is listening
-            hooks_.refresh();
+            services_.refresh();
         }
     };
-    others(h);
-    // The hub tells the main thread who is linked, so nothing here ever waits for its queue;
-    // the rest of the program hears of it with the set already taken.
-    h.onChange = [this, then = std::move(h.onChange)] {
-        connected_ = hub().linked();
-        if (then) {
-            then();
-        }
-    };
-    h.onLost = [this, then = std::move(h.onLost)](const std::string& pc) {
-        connected_ = hub().linked();
-        if (then) {
-            then(pc);
-        }
+    h.onCodeSpent = [this](const std::string& code, bool paired) { emit codeSpent(code, paired); };
+    h.fastMove = [this](const std::string& pc, std::int64_t dx, std::int64_t dy) {
+        return fastMove && fastMove(pc, dx, dy);
     };
     // Whatever a PC's line makes this program log goes through that PC's repeat filter, so a
     // paired PC cannot empty the log with a flood of valid lines either, nor hide another's.
+    // Every callback of the hub that a PC's line causes is set here, through it.
     auto fromPC = [hubLog = hubLog_](auto callback) {
         return [hubLog, callback](auto&&... args) {
             std::string pc;
@@ -236,17 +230,32 @@ void PcLink::wire(const std::function<void(Hub&)>& others) {
             callback(std::forward<decltype(args)>(args)...);
         };
     };
-    h.onConfirm = fromPC(std::move(h.onConfirm));
-    h.onPaired = fromPC(std::move(h.onPaired));
-    h.onPairLeft = fromPC(std::move(h.onPairLeft));
-    h.onEdge = fromPC(std::move(h.onEdge));
-    h.onActivity = fromPC(std::move(h.onActivity));
-    h.onRemoteInput = fromPC(std::move(h.onRemoteInput));
-    h.onCapOff = fromPC(std::move(h.onCapOff));
-    h.onChange = fromPC(std::move(h.onChange));
-    h.onDisplays = fromPC(std::move(h.onDisplays));
-    h.onLost = fromPC(std::move(h.onLost));
-    h.onClip = fromPC(std::move(h.onClip));
+    h.onConfirm = fromPC([this](const std::string& pc, const std::optional<std::string>& code) {
+        emit pairConfirm(pc, code);
+    });
+    h.onPaired = fromPC([this](const std::string& pc) { emit paired(pc); });
+    h.onPairLeft = fromPC([this](const std::string& pc) { emit pairLeft(pc); });
+    h.onEdge = fromPC([this](const std::string& pc, bool right) { emit edgeHit(pc, right); });
+    h.onActivity = fromPC([this](const std::string& pc) { emit activity(pc); });
+    h.onRemoteInput = fromPC(
+        [this](const std::string& pc, const std::string& line) { emit remoteInput(pc, line); });
+    h.onCapOff = fromPC([this](const std::string& pc) { emit capOff(pc); });
+    // The hub tells the main thread who is linked, so nothing here ever waits for its queue;
+    // the rest of the program hears of it with the set already taken.
+    h.onChange = fromPC([this] {
+        connected_ = hub().linked();
+        emit pcsChanged();
+    });
+    h.onDisplays = fromPC([this](const std::string& pc, const std::vector<DisplayInfo>& displays) {
+        emit displaysReported(pc, displays);
+    });
+    h.onLost = fromPC([this](const std::string& pc) {
+        connected_ = hub().linked();
+        emit pcLost(pc);
+    });
+    h.onClip = fromPC([this](const std::string& pc, std::int64_t number, std::optional<Clip> clip) {
+        emit clipArrived(pc, number, clip);
+    });
 }
 
 void PcLink::startHub() {
@@ -306,7 +315,7 @@ void PcLink::newSecret() {
         secrets_->startOver([this](bool saved) {
             if (!saved) {
                 log("new secret: the emptied keys couldn't be stored");
-                hooks_.note("The new secret couldn't be saved. Try again.");
+                services_.note("The new secret couldn't be saved. Try again.");
                 return;
             }
             restartWithNewSecret();
@@ -325,12 +334,12 @@ void PcLink::restartWithNewSecret() {
     if (failure) {
         log("relaunch failed: " + *failure);
         startHub();
-        hooks_.note("Helmvantor couldn't restart. Quit it and open it again.");
+        services_.note("Helmvantor couldn't restart. Quit it and open it again.");
         return;
     }
     log("new secret: restarting");
     QMetaObject::invokeMethod(
-        qApp, [quit = hooks_.quit] { quit(); }, Qt::QueuedConnection);
+        this, [this] { emit runEnds(); }, Qt::QueuedConnection);
 }
 
 void PcLink::flushLog() {

@@ -1,9 +1,16 @@
 #pragma once
 
+#include "app/Services.h"
+#include "desk/DisplayInfo.h"
 #include "desk/Layout.h"
 #include "desk/Setups.h"
+#include "link/Clip.h"
+#include "link/LinkBudget.h"
 #include "overlays/JumpRecipe.h"
 
+#include <QObject>
+
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,12 +20,12 @@
 
 namespace helm {
 
+class DeskKeeper;
 class CommandLine;
 class Defaults;
 class DefaultsKeyValues;
 class Hub;
 class HubLog;
-class LinkBudget;
 class LocalOverlays;
 class Prefs;
 class SecretKeeper;
@@ -28,45 +35,26 @@ struct Platform;
 // The link to the PCs: the hub, the secret and keys it runs on, which PCs are linked now and
 // what every linked PC is told (the jump effect, the screens' numbers). The hub is made on
 // first use; the stored keys are read for it off the main thread, and no PC is let in, or
-// paired, before they are in. Everything here runs on the main thread.
-class PcLink {
-public:
-    // What the link asks of the rest of the program.
-    struct Hooks {
-        std::function<void(const std::string& text)> note;
-        std::function<void()> refresh;
-        // The stored keys are in: the Computers page says where they are kept.
-        std::function<void()> keysIn;
-        // Runs fn once, secs seconds from now.
-        std::function<void(double secs, std::function<void()> fn)> after;
-        std::function<const Layout&()> layout;
-        std::function<std::optional<Screen>(const std::string& id)> screen;
-        std::function<const Setups&()> setups;
-        // The jump recipe in force; none for "off".
-        std::function<std::optional<JumpRecipe>()> jump;
-        // What waits to be sent to each PC, shared with the clipboard hand-over.
-        std::function<std::shared_ptr<LinkBudget>()> budget;
-        // Ends this run; called posted, once the successor of a new secret is on its way.
-        std::function<void()> quit;
-    };
+// paired, before they are in. What the PCs do reaches the rest of the program as this part's
+// signals, each sent with the log lines it causes counted against the PC it concerns.
+// Everything here runs on the main thread.
+class PcLink : public QObject {
+    Q_OBJECT
 
-    PcLink(Defaults& d, Prefs& prefs, Platform& platform, LocalOverlays& overlays,
-           const CommandLine& commandLine, Hooks hooks);
+public:
+    PcLink(Services& services, DeskKeeper& desk, Defaults& d, Prefs& prefs, Platform& platform,
+           LocalOverlays& overlays, const CommandLine& commandLine);
     ~PcLink();
 
     PcLink(const PcLink&) = delete;
     PcLink& operator=(const PcLink&) = delete;
 
-    // The hub, created on first use; the stored keys are read for it off the main thread, and
-    // it listens once they are in.
-    Hub& hub();
     // Whether the hub was created: what would only tell it something needs no hub made for it.
     // The hub's queue asks it too, for a PC's pointer moves, once the hub is wired.
     bool hubMade() const { return hub_ != nullptr; }
-    // Wires the hub's own side: its log, the keys it keeps, its problems and who is linked.
-    // others hands the hub's news to the rest of the program; every callback it sets runs with
-    // the log lines it causes counted against the PC it concerns.
-    void wire(const std::function<void(Hub&)>& others);
+    // Makes the hub and wires it: its log, the keys it keeps, its problems, who is linked, and
+    // every line from a PC turned into this part's signals.
+    void wire();
     // Starts listening once the keys are in; a start that cannot get the ports says why in
     // problem().
     void startHub();
@@ -87,10 +75,20 @@ public:
 
     // A line to a PC's control link.
     void post(const std::string& line, const std::string& pc);
-    // Gives every connected PC the jump effect in force, unless it already has it.
-    void sendJump();
-    // The PCs may lack the effect (one just logged in): the next sendJump sends it again.
-    void forgetSentJump() { sentJump_.clear(); }
+    // A line to a PC's data link, behind what waits there; done tells whether it was written.
+    // share: the budget's hold on the content it carries.
+    void postData(std::string line, const std::string& pc, std::function<void(bool)> done,
+                  LinkBudget::Hold share);
+    // The clipboard content waiting for that PC gives way to a newer one.
+    void dropReplaced(const std::string& pc);
+    // A line sent from the hub's own queue, for a PC's pointer moves.
+    void sendOnQueue(const std::string& line, const std::string& pc);
+    // Pairing: the code a PC may pair with (none: pairing closed); the user's answer to "does
+    // the PC show this code".
+    void setPairCode(const std::optional<std::string>& code);
+    void confirmPairing(bool ok);
+    // What waits to be sent to each PC, shared with the clipboard hand-over.
+    const std::shared_ptr<LinkBudget>& budget() const { return budget_; }
     // Every screen's number on it for 3 s from the latest call.
     void identify();
 
@@ -102,24 +100,60 @@ public:
     // a moment for what was just changed.
     void finish();
 
+    // Asked on the hub's queue for a PC's pointer move; true when it was taken there.
+    std::function<bool(const std::string& pc, std::int64_t dx, std::int64_t dy)> fastMove;
+
     // Test seam: the line posted to a PC (the hub's post when empty).
     std::function<void(const std::string& line, const std::string& pc)> postLine;
+    // Test seams: the hub itself (made on first use); another budget, set before it is made.
+    Hub& hubForTest() { return hub(); }
+    std::shared_ptr<LinkBudget>& budgetForTest() { return budget_; }
     // Test seams: the linked PCs and the hub's problem, arranged without a hub.
     std::set<std::string>& connectedForTest() { return connected_; }
     std::optional<std::string>& problemForTest() { return problem_; }
 
+signals:
+    // The stored keys are in: the Computers page says where they are kept.
+    void keysIn();
+    // The successor of a new secret is on its way: this run ends.
+    void runEnds();
+    // The set of linked PCs changed (connected() has it already); a PC's link was lost.
+    void pcsChanged();
+    void pcLost(const std::string& pc);
+    // Pairing: a PC asks to pair (code: the code to compare, none when it needs no compare);
+    // it is paired; it left before the end; a code was used up.
+    void pairConfirm(const std::string& pc, const std::optional<std::string>& code);
+    void paired(const std::string& pc);
+    void pairLeft(const std::string& pc);
+    void codeSpent(const std::string& code, bool paired);
+    // A PC's monitors, as it reported them.
+    void displaysReported(const std::string& pc, const std::vector<helm::DisplayInfo>& displays);
+    // A PC's pointer pushed at its left or right edge; someone used its own keyboard or mouse;
+    // a line of its captured input; it took its capture back.
+    void edgeHit(const std::string& pc, bool right);
+    void activity(const std::string& pc);
+    void remoteInput(const std::string& pc, const std::string& line);
+    void capOff(const std::string& pc);
+    // A PC's clipboard, asked for with number (nothing when it would not decode); the one
+    // receiver may take the content.
+    void clipArrived(const std::string& pc, std::int64_t number, std::optional<helm::Clip>& clip);
+
 private:
+    // The hub, created on first use; the stored keys are read for it off the main thread, and
+    // it listens once they are in.
+    Hub& hub();
+
     Defaults& d_;
     Prefs& prefs_;
     Platform& platform_;
     LocalOverlays& overlays_;
     const CommandLine& commandLine_;
     const bool simOnly_;
-    Hooks hooks_;
+    Services& services_;
+    DeskKeeper& desk_;
 
     std::set<std::string> connected_;
     std::optional<std::string> problem_;
-    std::string sentJump_;
     int identifyRound_ = 0; // only the latest "show numbers" takes them off
     // Starts of the hub left to try while a relaunched run waits for the ports; -1 unread.
     int hubRetriesLeft_ = -1;
@@ -136,6 +170,7 @@ private:
     void restartWithNewSecret();
     std::unique_ptr<Hub> hub_;       // after the secrets it reports to
     std::shared_ptr<HubLog> hubLog_; // the hub's lines, floods summarised
+    std::shared_ptr<LinkBudget> budget_;
     // Work posted for later holds this weakly, so it does nothing once the link is gone.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

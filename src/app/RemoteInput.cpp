@@ -2,6 +2,7 @@
 // of its keys, buttons, moves and wheel steps played here, relayed or dropped.
 #include "app/RemoteInput.h"
 #include "app/DarkAlert.h"
+#include "app/DeskKeeper.h"
 #include "app/Log.h"
 #include "app/PcLink.h"
 #include "desk/Prefs.h"
@@ -76,9 +77,9 @@ bool within(std::int64_t v, std::int64_t lo, std::int64_t hi) {
 
 } // namespace
 
-RemoteInput::RemoteInput(Platform& platform, Prefs& prefs, PcLink& link, bool simOnly, bool iso,
-                         Hooks hooks)
-    : platform_(platform), prefs_(prefs), link_(link), simOnly_(simOnly), iso_(iso),
+RemoteInput::RemoteInput(const DeskKeeper& desk, Platform& platform, Prefs& prefs, PcLink& link,
+                         bool simOnly, bool iso, Hooks hooks)
+    : platform_(platform), prefs_(prefs), link_(link), simOnly_(simOnly), iso_(iso), desk_(desk),
       hooks_(std::move(hooks)) {}
 
 RemoteInput::~RemoteInput() = default;
@@ -104,7 +105,7 @@ bool RemoteInput::allowsInput(const std::string& pc) {
     }
     askedInput_.insert(pc);
     std::string name = pc;
-    for (const Screen& s : hooks_.layout().screens) {
+    for (const Screen& s : desk_.layout().screens) {
         if (s.computer == pc) {
             name = s.computerName;
             break;
@@ -165,7 +166,7 @@ void RemoteInput::localInputUsed() {
 }
 
 void RemoteInput::updateCaps() {
-    const std::optional<Screen> keys = hooks_.screen(hooks_.router().keys);
+    const std::optional<Screen> keys = desk_.screen(hooks_.router().keys);
     if (keys && keys->computer) {
         capOff_.erase(*keys->computer);
     }
@@ -174,7 +175,7 @@ void RemoteInput::updateCaps() {
         const bool should = prefs_.allInputs() && source_ == p && !capOff_.contains(p) &&
                             !(keys && keys->computer == p);
         if (should && !capped_.contains(p)) {
-            link_.post("cap 1 " + hooks_.screenLabel(hooks_.router().keys), p);
+            link_.post("cap 1 " + desk_.label(hooks_.router().keys), p);
             capped_.insert(p);
             log(p + ": its keyboard and mouse → " + hooks_.router().keys);
         } else if (!should && capped_.contains(p)) {
@@ -459,7 +460,7 @@ bool RemoteInput::fastMove(const std::string& pc, std::int64_t dx, std::int64_t 
         return true;
     }
     if (r->agent && link_.hubMade()) {
-        link_.hub().sendOnQueue(Wire::move(dx, dy), *r->agent);
+        link_.sendOnQueue(Wire::move(dx, dy), *r->agent);
     }
     return true;
 }

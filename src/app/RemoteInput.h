@@ -16,6 +16,7 @@
 
 namespace helm {
 
+class DeskKeeper;
 class PcLink;
 class Pointer;
 class Prefs;
@@ -39,10 +40,6 @@ public:
         std::function<void(const Router::Effects& effects)> apply;
         // A fresh focus state machine at the layout's home screen.
         std::function<void()> freshRouter;
-        std::function<const Layout&()> layout;
-        std::function<std::optional<Screen>(const std::string& id)> screen;
-        // The label of a screen, as the status shows it.
-        std::function<std::string(const std::string& id)> screenLabel;
         // This computer's pointer, or nothing: simulation mode never touches it.
         std::function<Pointer*()> pointer;
         // Every PC let go of what it was sent: what was sent down is forgotten.
@@ -51,8 +48,8 @@ public:
     };
 
     // simOnly: simulation mode, which logs what it would post here; iso: an ISO keyboard.
-    RemoteInput(Platform& platform, Prefs& prefs, PcLink& link, bool simOnly, bool iso,
-                Hooks hooks);
+    RemoteInput(const DeskKeeper& desk, Platform& platform, Prefs& prefs, PcLink& link,
+                bool simOnly, bool iso, Hooks hooks);
     ~RemoteInput();
 
     RemoteInput(const RemoteInput&) = delete;
@@ -107,6 +104,7 @@ private:
     PcLink& link_;
     const bool simOnly_;
     const bool iso_;
+    const DeskKeeper& desk_;
     Hooks hooks_;
 
     std::optional<std::string> source_;

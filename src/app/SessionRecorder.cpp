@@ -1,5 +1,6 @@
 #include "app/SessionRecorder.h"
 
+#include "app/DeskKeeper.h"
 #include "app/Log.h"
 #include "app/PcLink.h"
 #include "desk/CalCorner.h"
@@ -36,10 +37,10 @@ std::string folderName() {
 
 } // namespace
 
-SessionRecorder::SessionRecorder(Voice& voice, LocalOverlays& overlays, PcLink& link, bool simOnly,
-                                 Hooks hooks)
-    : voice_(voice), overlays_(overlays), link_(link), simOnly_(simOnly), hooks_(std::move(hooks)),
-      movie_(std::make_shared<MovieRecorder>()) {}
+SessionRecorder::SessionRecorder(Services& services, const DeskKeeper& desk, Voice& voice,
+                                 LocalOverlays& overlays, PcLink& link, bool simOnly, Hooks hooks)
+    : voice_(voice), overlays_(overlays), link_(link), simOnly_(simOnly), services_(services),
+      desk_(desk), hooks_(std::move(hooks)), movie_(std::make_shared<MovieRecorder>()) {}
 
 SessionRecorder::~SessionRecorder() = default;
 
@@ -75,7 +76,7 @@ void SessionRecorder::start() {
     };
     const std::string clip = dir + "/clip.mov";
     if (!movie_->start(clip)) {
-        hooks_.note("The camera can't record right now.");
+        services_.note("The camera can't record right now.");
         return;
     }
     ::chmod(clip.c_str(), 0600);
@@ -87,11 +88,11 @@ void SessionRecorder::start() {
     const int run = ++run_;
 
     std::vector<Screen> screens;
-    for (const Screen& s : hooks_.layout().screens)
+    for (const Screen& s : desk_.layout().screens)
         if (s.local() || link_.agentName(s.id))
             screens.push_back(s);
     auto plan = std::make_shared<const std::vector<Script::Item>>(Script::plan(screens));
-    const Layout start = hooks_.layout();
+    const Layout start = desk_.layout();
     start_ = now();
     log("recording → " + std::filesystem::path(dir).filename().string() + ", " +
         std::to_string(plan->size()) + " steps");
@@ -113,7 +114,7 @@ void SessionRecorder::step(int run, std::size_t i,
     if (!item.screen) {
         // The camera sits by this computer's screens; the layout of this moment says which.
         if (item.kind == "camera")
-            for (const Screen& s : hooks_.layout().screens)
+            for (const Screen& s : desk_.layout().screens)
                 if (s.local()) {
                     overlays_.show(s.display, s.number, s.name, LocalOverlays::Mode::camera());
                     break;
@@ -132,13 +133,13 @@ void SessionRecorder::step(int run, std::size_t i,
         }
     }
     voice_.say(item.say);
-    hooks_.note(item.say);
+    services_.note(item.say);
     const double at = now();
     Script::Cue cue{at - start_, at - start_ + item.secs, item.kind, std::nullopt};
     if (item.screen)
         cue.screen = item.screen->id;
     cues_.push_back(cue);
-    hooks_.after(item.secs, [this, alive = std::weak_ptr<int>(alive_), run, i, plan, start] {
+    services_.after(item.secs, [this, alive = std::weak_ptr<int>(alive_), run, i, plan, start] {
         if (alive.lock())
             step(run, i + 1, plan, start);
     });
@@ -187,11 +188,11 @@ void SessionRecorder::movieFinished(const std::optional<std::string>& why) {
     if (!wasRecording)
         return;
     if (!why && scriptSaved_) {
-        hooks_.note("Recording saved on this computer. Thank you!");
+        services_.note("Recording saved on this computer. Thank you!");
         return;
     }
-    hooks_.note(endedBy_ ? *endedBy_ + ". The recording stopped; it wasn't saved."
-                         : "The recording couldn't be saved.");
+    services_.note(endedBy_ ? *endedBy_ + ". The recording stopped; it wasn't saved."
+                            : "The recording couldn't be saved.");
     log("recording failed: " + (why ? *why : std::string("script.json could not be written")));
 }
 

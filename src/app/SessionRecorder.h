@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Services.h"
 #include "desk/Layout.h"
 #include "guide/MovieRecorder.h"
 #include "guide/Script.h"
@@ -13,6 +14,7 @@
 
 namespace helm {
 
+class DeskKeeper;
 class LocalOverlays;
 class PcLink;
 class Voice;
@@ -25,10 +27,6 @@ class SessionRecorder {
 public:
     // What the recorder asks of the rest of the program.
     struct Hooks {
-        // Runs fn once, secs seconds from now.
-        std::function<void(double secs, std::function<void()> fn)> after;
-        std::function<void(const std::string& text)> note;
-        std::function<const Layout&()> layout;
         // Takes down every target of the calibration runs, here and on the PCs.
         std::function<void()> hideTargets;
         // A camera is there to film with; the camera runs; the camera's switch.
@@ -38,7 +36,8 @@ public:
     };
 
     // simOnly: simulation mode, where nothing is filmed.
-    SessionRecorder(Voice& voice, LocalOverlays& overlays, PcLink& link, bool simOnly, Hooks hooks);
+    SessionRecorder(Services& services, const DeskKeeper& desk, Voice& voice,
+                    LocalOverlays& overlays, PcLink& link, bool simOnly, Hooks hooks);
     ~SessionRecorder();
 
     SessionRecorder(const SessionRecorder&) = delete;
@@ -68,6 +67,8 @@ private:
     LocalOverlays& overlays_;
     PcLink& link_;
     const bool simOnly_;
+    Services& services_;
+    const DeskKeeper& desk_;
     Hooks hooks_;
 
     std::shared_ptr<MovieRecorder> movie_;

@@ -40,10 +40,10 @@ bool askNewSecret() {
 
 } // namespace
 
-SettingsHost::SettingsHost(Prefs& prefs, Platform& platform, DeskKeeper& desk, PcLink& link,
-                           bool noCamera, Hooks hooks)
+SettingsHost::SettingsHost(Services& services, Prefs& prefs, Platform& platform, DeskKeeper& desk,
+                           PcLink& link, bool noCamera, Hooks hooks)
     : prefs_(prefs), platform_(platform), desk_(desk), link_(link), noCamera_(noCamera),
-      hooks_(std::move(hooks)) {}
+      services_(services), hooks_(std::move(hooks)) {}
 
 SettingsHost::~SettingsHost() = default;
 
@@ -138,7 +138,7 @@ void SettingsHost::setUp() {
         if (failure) {
             log("received files not shown: " + *failure);
             // Where the user looks after a click that opened nothing, whatever covers the window.
-            hooks_.note(*message);
+            services_.note(*message);
         }
     };
 }

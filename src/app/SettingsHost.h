@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Services.h"
 #include "desk/Angle.h"
 #include "overlays/JumpRecipe.h"
 
@@ -29,7 +30,6 @@ class SettingsHost {
 public:
     // What the settings ask of the rest of the program; each is filled in by the owner.
     struct Hooks {
-        std::function<void(const std::string& text)> note;
         // The camera's picture the camera tab shows.
         std::function<FeedModel&()> feed;
         // The camera: it runs; switched on or off for a reason; it has a camera (the engine is
@@ -58,8 +58,8 @@ public:
 
     // noCamera: the command line keeps the camera off, so opening the camera tab does not
     // switch it on.
-    SettingsHost(Prefs& prefs, Platform& platform, DeskKeeper& desk, PcLink& link, bool noCamera,
-                 Hooks hooks);
+    SettingsHost(Services& services, Prefs& prefs, Platform& platform, DeskKeeper& desk,
+                 PcLink& link, bool noCamera, Hooks hooks);
     ~SettingsHost();
 
     SettingsHost(const SettingsHost&) = delete;
@@ -85,6 +85,7 @@ private:
     DeskKeeper& desk_;
     PcLink& link_;
     const bool noCamera_;
+    Services& services_;
     Hooks hooks_;
 
     std::unique_ptr<SettingsModel> model_;

@@ -1,5 +1,6 @@
 #include "app/StatusView.h"
 
+#include "app/DeskKeeper.h"
 #include "app/Log.h"
 #include "app/NumberText.h"
 #include "app/PcLink.h"
@@ -15,18 +16,15 @@
 
 namespace helm {
 
-StatusView::StatusView(Platform& platform, const Prefs& prefs, const PcLink& link, bool simOnly,
-                       Hooks hooks)
-    : platform_(platform), prefs_(prefs), link_(link), simOnly_(simOnly), hooks_(std::move(hooks)) {
-}
+StatusView::StatusView(Services& services, const DeskKeeper& desk, Platform& platform,
+                       const Prefs& prefs, const PcLink& link, bool simOnly, Hooks hooks)
+    : platform_(platform), prefs_(prefs), link_(link), simOnly_(simOnly), services_(services),
+      desk_(desk), hooks_(std::move(hooks)) {}
 
 StatusView::~StatusView() = default;
 
 std::string StatusView::name(const std::string& id) const {
-    if (std::optional<Screen> s = hooks_.screen(id)) {
-        return format("%d", s->number) + " · " + s->name;
-    }
-    return id;
+    return desk_.label(id);
 }
 
 std::optional<std::string> StatusView::health() const {
@@ -55,7 +53,7 @@ void StatusView::screensChanged() {
         return;
     }
     std::vector<std::string> titles{title(std::nullopt)};
-    for (const Screen& s : hooks_.layout().screens) {
+    for (const Screen& s : desk_.layout().screens) {
         titles.push_back(title(s));
     }
     platform_.statusItem->prepare(titles);
@@ -65,14 +63,14 @@ void StatusView::refresh() {
     const Router& r = hooks_.router();
     const std::string keysLabel = name(r.keys);
     const std::string mouseLabel = name(r.mouse);
-    const std::optional<Screen> keysScreen = hooks_.screen(r.keys);
+    const std::optional<Screen> keysScreen = desk_.screen(r.keys);
     auto onConnectedPC = [this](const std::optional<Screen>& s) {
         return s && s->computer && link_.connected().contains(*s->computer);
     };
-    const bool remote = onConnectedPC(keysScreen) || onConnectedPC(hooks_.screen(r.mouse));
+    const bool remote = onConnectedPC(keysScreen) || onConnectedPC(desk_.screen(r.mouse));
     const std::optional<std::string> sentence = health();
     std::optional<std::string> offline;
-    for (const Screen& s : hooks_.layout().screens) {
+    for (const Screen& s : desk_.layout().screens) {
         if (s.computer && !link_.connected().contains(*s.computer)) {
             offline = s.computerName + " is offline";
             break;
@@ -149,7 +147,7 @@ void StatusView::note(const std::string& text) {
     refresh();
     // A newer note pushes noteUntil_ on; this clear then leaves it to its own.
     std::weak_ptr<int> alive = alive_;
-    hooks_.after(5.1, [this, alive, now] {
+    services_.after(5.1, [this, alive, now] {
         if (!alive.lock() || now() < noteUntil_) {
             return;
         }

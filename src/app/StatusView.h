@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Services.h"
 #include "app/menu/MenuModel.h"
 #include "desk/Angle.h"
 #include "desk/Layout.h"
@@ -12,6 +13,7 @@
 
 namespace helm {
 
+class DeskKeeper;
 class PcLink;
 class Prefs;
 class StatusMenu;
@@ -34,12 +36,8 @@ public:
 
     // What the view reads of the rest of the program, and what it asks of it.
     struct Hooks {
-        // Runs fn once, secs seconds from now.
-        std::function<void(double secs, std::function<void()> fn)> after;
         // The focus state machine, made on first use.
         std::function<const Router&()> router;
-        std::function<const Layout&()> layout;
-        std::function<std::optional<Screen>(const std::string& id)> screen;
         // The camera: it runs; it is switched on; why it does not run while it is wanted.
         std::function<bool()> cameraOn;
         std::function<bool()> cameraWanted;
@@ -64,8 +62,8 @@ public:
     };
 
     // simOnly: simulation mode, where the box's model follows and nothing appears on the desk.
-    StatusView(Platform& platform, const Prefs& prefs, const PcLink& link, bool simOnly,
-               Hooks hooks);
+    StatusView(Services& services, const DeskKeeper& desk, Platform& platform, const Prefs& prefs,
+               const PcLink& link, bool simOnly, Hooks hooks);
     ~StatusView();
 
     StatusView(const StatusView&) = delete;
@@ -109,6 +107,8 @@ private:
     const Prefs& prefs_;
     const PcLink& link_;
     const bool simOnly_;
+    Services& services_;
+    const DeskKeeper& desk_;
     Hooks hooks_;
 
     MenuModel menuModel_;

@@ -239,10 +239,10 @@ std::string TestPort::run(const std::string& line, App& app) {
             return "?";
         }
         if (w[1] == "none") {
-            app.link().hub().setPairCode(std::nullopt);
+            app.link().setPairCode(std::nullopt);
         } else if (w[1].size() == 6 && std::all_of(w[1].begin(), w[1].end(),
                                                    [](char c) { return c >= '0' && c <= '9'; })) {
-            app.link().hub().setPairCode(w[1]);
+            app.link().setPairCode(w[1]);
         } else {
             return "?";
         }

@@ -23,7 +23,9 @@ namespace helm {
 //           "c <text>" · "ci <png>" · "cf <name>:<bytes> …" ("cf " with no files) ·
 //           "k <code> <1|0>" · "b <button> <1|0>" · "m <dx> <dy>" · "w <dy> <dx>" ·
 //           "o <display> <mode> <number>" · "W <display> <L|R|U|D|-> <number> <name>" ·
-//           "A <recipe JSON>" or "A -"
+//           "A <recipe JSON>" or "A -" ·
+//           "cap 1 <label>" the PC sends its own keyboard and mouse here as "L" lines, <label>
+//           (plain text, one line) naming the screen keyboard focus is on · "cap 0" stop it
 // From a PC: "p" · "rekeyed" · "a" · "cap off" · "L <input line>" · "e L" · "e R" ·
 //           "d <display list JSON>" · "c|ci|cf <clip number> [payload]"
 // <text>, <name>, JSON and binary payloads are base64; text is UTF-8 inside it.

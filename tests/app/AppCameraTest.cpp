@@ -363,7 +363,8 @@ TEST_F(AppCameraTest, ARunWithoutAPictureSaysSoAndLeavesTheScreensLit) {
             advance(0.2);
             app->runs().checkRunFrames();
         }
-        ASSERT_TRUE(settle([&] { return !app->runs().calibrator() && app->guide().model().runProblem(); }));
+        ASSERT_TRUE(
+            settle([&] { return !app->runs().calibrator() && app->guide().model().runProblem(); }));
         EXPECT_FALSE(dimmed(*app));
         EXPECT_FALSE(app->guide().model().calibrating());
         EXPECT_EQ(app->guide().model().runProblem(), c.sentence);

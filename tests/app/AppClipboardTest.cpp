@@ -381,12 +381,12 @@ TEST_F(AppClipboardHubTest, FocusPushesToAPCThatNeverReadsStopAtTheBound) {
                    countLogged("clipboard → pc1: waits for the clip going out");
         };
         auto app = make({"--test-port", "0", "--no-camera"});
-        app->handOver().budgetForTest() = std::make_shared<LinkBudget>(c.bound);
+        app->link().budgetForTest() = std::make_shared<LinkBudget>(c.bound);
         app->launch();
         auto ctl = test::pairedAgent(*app, "pc1");
         ASSERT_TRUE(ctl);
         fake::FakeAgent data("pc1");
-        ASSERT_TRUE(data.connect(app->link().hub().listeningPort()) &&
+        ASSERT_TRUE(data.connect(app->link().hubForTest().listeningPort()) &&
                     data.login(ctl->secret, "data"));
         data.stopReading();
         Layout l;
@@ -409,7 +409,7 @@ TEST_F(AppClipboardHubTest, FocusPushesToAPCThatNeverReadsStopAtTheBound) {
             while (!done() && t.elapsed() < 20000) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
                 ctl->keepAlive();
-                most = std::max(most, app->handOver().budget()->waiting("pc1"));
+                most = std::max(most, app->link().budget()->waiting("pc1"));
             }
             return done();
         };
@@ -420,8 +420,7 @@ TEST_F(AppClipboardHubTest, FocusPushesToAPCThatNeverReadsStopAtTheBound) {
             app->focus().apply({Router::Effect::keys("mac/a", "pc1/x")});
             // Sealed and stuck, or in line behind that one, or waiting unread, or refused.
             runUntil([&] {
-                return app->handOver().budget()->waiting("pc1") >=
-                           (i == 0 ? sealed : sealed + line) ||
+                return app->link().budget()->waiting("pc1") >= (i == 0 ? sealed : sealed + line) ||
                        told() > toldBefore;
             });
             app->focus().apply({Router::Effect::keys("pc1/x", "mac/a")});
@@ -444,7 +443,7 @@ TEST_F(AppClipboardHubTest, FocusPushesToAPCThatNeverReadsStopAtTheBound) {
         }
         EXPECT_EQ(countLogged("agent pc1 data link dropped"), 0);
         data.abortive();
-        EXPECT_TRUE(runUntil([&] { return app->handOver().budget()->waiting("pc1") == 0; }));
+        EXPECT_TRUE(runUntil([&] { return app->link().budget()->waiting("pc1") == 0; }));
     }
 }
 
@@ -474,13 +473,13 @@ TEST_F(AppClipboardHubTest, ASlowPCGetsTheNewestClipWholeAndKeepsItsLink) {
         const int lostBefore = lost();
         const int replacedBefore = countLogged("clipboard → pc1: replaced by a newer clip");
         auto app = make({"--test-port", "0", "--no-camera"});
-        app->handOver().budgetForTest() = std::make_shared<LinkBudget>(bound);
+        app->link().budgetForTest() = std::make_shared<LinkBudget>(bound);
         app->launch();
         auto ctl = test::pairedAgent(*app, "pc1");
         auto other = test::pairedAgent(*app, "pc2");
         ASSERT_TRUE(ctl && other);
         fake::FakeAgent data("pc1");
-        ASSERT_TRUE(data.connect(app->link().hub().listeningPort()) &&
+        ASSERT_TRUE(data.connect(app->link().hubForTest().listeningPort()) &&
                     data.login(ctl->secret, "data"));
         Layout l;
         l.screens = {screen("mac/a", 1), screen("pc1/x", 2, "pc1"), screen("pc2/y", 3, "pc2")};
@@ -552,7 +551,7 @@ TEST_F(AppClipboardHubTest, ASlowPCGetsTheNewestClipWholeAndKeepsItsLink) {
         EXPECT_TRUE(data.connected());
         EXPECT_EQ(lost(), lostBefore);
         EXPECT_EQ(countLogged("clipboard → pc1: replaced by a newer clip") - replacedBefore, 1);
-        EXPECT_EQ(app->handOver().budget()->waiting("pc1"), 0u);
+        EXPECT_EQ(app->link().budget()->waiting("pc1"), 0u);
     }
 }
 

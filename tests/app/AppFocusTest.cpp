@@ -116,7 +116,7 @@ TEST_F(AppFocusTest, LeavingAScreenOfThisComputerRemembersWhereThePointerWas) {
 
 TEST_F(AppFocusTest, SimulationModeSendsTheWarpLineButNeverTouchesThePointer) {
     auto app = desk({"--no-camera", "--test-port"});
-    app->link().sendJump(); // the PC already holds the jump effect, as it would since it logged in
+    app->jumps().sendJump(); // the PC already holds the jump effect, as it would since it logged in
     posted.clear();
     app->focus().apply({E::mouse("mac/a", "pc1/x"), E::keys("mac/a", "pc1/x")});
     app->focus().apply({E::mouse("pc1/x", "mac/b")});

@@ -34,7 +34,7 @@ template <class F> bool settle(F cond) {
 TEST_F(AppGuideTest, ThePairingCodeIsOfferedOnlyWhileTheConnectPageShows) {
     auto app = makeCal({"--test-port", "0", "--no-camera"});
     app->launch();
-    const std::uint16_t port = app->link().hub().listeningPort();
+    const std::uint16_t port = app->link().hubForTest().listeningPort();
     ASSERT_NE(port, 0);
     struct Step {
         const char* name;
@@ -60,7 +60,7 @@ TEST_F(AppGuideTest, ThePairingCodeIsOfferedOnlyWhileTheConnectPageShows) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         s.act();
-        app->link().hub().names(); // the hub's queue has taken the code
+        app->link().hubForTest().names(); // the hub's queue has taken the code
         fake::FakeAgent agent("pc-guide" + std::to_string(++n));
         ASSERT_TRUE(agent.connect(port));
         const std::string code = app->guide().model().code();
@@ -102,9 +102,9 @@ TEST_F(AppGuideTest, ACodeSpentByAPairingOrWrongTriesIsNeverShownAgainWhateverTh
                          (paired ? ", after a pairing" : ", after guesses"));
             auto app = makeCal({"--test-port", "0", "--no-camera"}); // pairings confirmed at once
             app->launch();
-            const std::uint16_t port = app->link().hub().listeningPort();
+            const std::uint16_t port = app->link().hubForTest().listeningPort();
             app->guide().addPC();
-            app->link().hub().names(); // the hub's queue has taken the code
+            app->link().hubForTest().names(); // the hub's queue has taken the code
             const std::string used = app->guide().model().code();
             const std::string wrong = used == "000000" ? "111111" : "000000";
             fake::FakeAgent first("pc-one");
@@ -122,7 +122,7 @@ TEST_F(AppGuideTest, ACodeSpentByAPairingOrWrongTriesIsNeverShownAgainWhateverTh
                 return app->guide().model().code() != used && !app->guide().model().pairCheck();
             }));
             road.after(*app);
-            app->link().hub().names();
+            app->link().hubForTest().names();
             // Guessed at, the code is gone until the user asks for another: none shows, none
             // is open. Otherwise the page offers its fresh code, and the used one is wrong.
             const bool none = !paired && std::string(road.name) == "the connect page stays";

@@ -34,7 +34,7 @@ struct AppInputHubTest : ::testing::Test, test::AppFixture {
         l.screens = {local, pc};
         app->deskKeeper().setLayout(l);
         // Paired as a user would, the check code confirmed as soon as it is shown.
-        Hub& hub = app->link().hub();
+        Hub& hub = app->link().hubForTest();
         hub.onConfirm = [&hub](const std::string&, const std::optional<std::string>& code) {
             if (code) {
                 hub.confirmPairing(true);

@@ -74,13 +74,13 @@ TEST_F(AppLinkTest, OnlyConnectedPCsAreReached) {
 
 TEST_F(AppLinkTest, TheJumpEffectGoesOutOncePerChange) {
     auto app = desk();
-    app->link().sendJump();
-    app->link().sendJump();
+    app->jumps().sendJump();
+    app->jumps().sendJump();
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].rfind("pc1: A ", 0), 0u);
     app->link().connectedForTest().insert("pc2");
-    app->link().forgetSentJump(); // as a PC logging in does
-    app->link().sendJump();
+    app->jumps().forgetSentJump(); // as a PC logging in does
+    app->jumps().sendJump();
     EXPECT_EQ(posted.size(), 3u);
 }
 
@@ -139,7 +139,7 @@ TEST_F(AppLinkTest, AFloodBesideARealPCLeavesEveryLineOfItsOwnInTheLog) {
         std::ofstream(dir.path().toStdString() + "/pivmor.log", std::ios::trunc);
         auto app = make({"--test-port", "0", "--no-camera"});
         app->launch();
-        const std::uint16_t port = app->link().hub().listeningPort();
+        const std::uint16_t port = app->link().hubForTest().listeningPort();
         std::optional<std::string> floodSecret;
         if (c.flood == Flood::pairedDisplayLists) {
             floodSecret = test::pairedSecret(*app, "flood");
@@ -184,7 +184,7 @@ TEST_F(AppLinkTest, AFloodBesideARealPCLeavesEveryLineOfItsOwnInTheLog) {
         ASSERT_TRUE(pc1);
         pc1->sendSealed(displayLine({fullHd("1-2-3")}));
         EXPECT_TRUE(pump([&] { return app->deskKeeper().screen("PC1/1-2-3").has_value(); }));
-        app->link().hub().setPairCode("123456");
+        app->link().hubForTest().setPairCode("123456");
         fake::FakeAgent wrong("PC2");
         ASSERT_TRUE(wrong.connect(port));
         EXPECT_EQ(wrong.pairStart("654321"), "no wrong");
@@ -218,7 +218,8 @@ TEST_F(AppLinkTest, AKeyringThatNeverAnswersHoldsUpOnlyThePCs) {
     auto app = make({"--no-camera"}, std::move(p));
     app->launch(); // returns: the keys are read off the main thread
     EXPECT_FALSE(tray->drawn.empty());
-    EXPECT_EQ(0, app->link().hub().listeningPort()) << "no PC is let in before the keys are known";
+    EXPECT_EQ(0, app->link().hubForTest().listeningPort())
+        << "no PC is let in before the keys are known";
     EXPECT_FALSE(keyring->stopped());
     app->terminate(); // as SIGTERM's quit does
     EXPECT_TRUE(keyring->stopped());

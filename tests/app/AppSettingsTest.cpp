@@ -91,11 +91,11 @@ TEST_F(AppSettingsTest, HealthAndOneWindow) {
 TEST_F(AppSettingsTest, NewSecretStartsASuccessorThenQuits) {
     auto app = launch({"--test-port", "0", "--token", "old-secret", "--no-camera"});
     app->launch();
-    ASSERT_TRUE(app->link().hub().ready);
+    ASSERT_TRUE(app->link().hubForTest().ready);
     app->settings().model().onNewSecret();
     ASSERT_EQ(workspace->started.size(), 1u);
     EXPECT_EQ(workspace->started[0], (std::vector<std::string>{"--test-port", "0", "--no-camera"}));
-    EXPECT_FALSE(app->link().hub().ready) << "the ports are free for the successor";
+    EXPECT_FALSE(app->link().hubForTest().ready) << "the ports are free for the successor";
     EXPECT_EQ(quits, 0) << "the quit is posted, not run inside the click";
     QCoreApplication::processEvents();
     EXPECT_EQ(quits, 1);
@@ -107,7 +107,7 @@ TEST_F(AppSettingsTest, AFailedStartKeepsThisRunListening) {
     workspace->failure = "no such file";
     app->settings().model().onNewSecret();
     EXPECT_TRUE(wasLogged("relaunch failed: no such file"));
-    EXPECT_TRUE(app->link().hub().ready);
+    EXPECT_TRUE(app->link().hubForTest().ready);
     QCoreApplication::processEvents();
     EXPECT_EQ(quits, 0);
 }
@@ -201,7 +201,7 @@ TEST_F(AppSettingsTest, CancellingChangesNothing) {
     app->settings().confirmNewSecret = [] { return false; };
     app->settings().model().onNewSecret();
     EXPECT_TRUE(workspace->started.empty());
-    EXPECT_TRUE(app->link().hub().ready);
+    EXPECT_TRUE(app->link().hubForTest().ready);
 }
 
 } // namespace

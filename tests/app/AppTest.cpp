@@ -164,7 +164,7 @@ TEST_F(AppTest, MenuActionsRunTheirBoxAndToleratePlainItems) {
 TEST_F(AppTest, TheTailscaleFlagRestartsTheHubOnlyWhenItChanges) {
     auto app = make({"--test-port", "0"});
     app->applyPrefs(); // no hub yet: nothing to restart
-    app->link().hub();
+    app->link().hubForTest();
     app->prefs.onChange = [&] { app->applyPrefs(); };
     app->prefs.setTailscaleOnly(false); // unchanged
     auto count = [&] {
@@ -175,7 +175,7 @@ TEST_F(AppTest, TheTailscaleFlagRestartsTheHubOnlyWhenItChanges) {
     };
     EXPECT_EQ(0, count());
     app->prefs.setTailscaleOnly(true);
-    EXPECT_TRUE(app->link().hub().tailscaleOnly);
+    EXPECT_TRUE(app->link().hubForTest().tailscaleOnly);
     EXPECT_EQ(1, count());
     auto lines = logged();
     EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "tailscale only = true"));
@@ -205,7 +205,7 @@ TEST_F(AppTest, AHubThatCannotListenIsTheProblemUntilItListens) {
               app->status().health());
     EXPECT_EQ("hub: The bound address is already in use", logged().at(2));
     other.close();
-    app->link().hub().restart();
+    app->link().hubForTest().restart();
     QElapsedTimer clock;
     clock.start();
     while (app->status().health() && clock.elapsed() < 3000) {
@@ -261,7 +261,7 @@ TEST_F(AppTest, ASaveThatFailsIsToldInANote) {
              Platform p = simPlatform();
              static_cast<MemorySecretStore*>(p.secrets.get())->failWrites = true;
              auto app = make({"--no-camera"}, std::move(p)); // the real secret path
-             app->link().hub(); // reads the keys, and stores them as none were there
+             app->link().hubForTest(); // reads the keys, and stores them as none were there
              return app;
          },
          "Couldn't save the PC keys. The log says why."},

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "FakeServices.h"
 
 #include "app/CameraSwitch.h"
 #include "gaze/camera/GazeEngine.h"
@@ -74,12 +75,6 @@ TEST(CameraSwitch, AsksTheOtherPartsInOrder) {
         const CommandLine commandLine({"helmvantor"});
         std::vector<std::string> asked;
         CameraSwitch::Hooks h;
-        h.note = [&](const std::string& text) { asked.push_back("note " + text); };
-        h.refresh = [&] { asked.push_back("refresh"); };
-        h.after = [&](double secs, std::function<void()>) {
-            asked.push_back("after " + std::to_string(static_cast<int>(secs)));
-        };
-        h.now = [] { return 0.0; };
         h.feedOn = [&](bool on) { asked.push_back(on ? "feed on" : "feed off"); };
         h.runGoing = [&] { return c.running; };
         h.recording = [] { return false; };
@@ -92,7 +87,8 @@ TEST(CameraSwitch, AsksTheOtherPartsInOrder) {
         h.framesCame = [&](double) { asked.push_back("frames"); };
         h.runProblem = [&](const std::string& text) { asked.push_back("problem " + text); };
         h.camerasChanged = [&] { asked.push_back("cameras"); };
-        CameraSwitch camera(platform, commandLine, h);
+        test::FakeServices services(&asked);
+        CameraSwitch camera(services, platform, commandLine, h);
         camera.makeGaze = [present = c.present] {
             GazeEngine::Options o;
             o.present = [present] { return present; };

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "FakeServices.h"
 
 #include "app/DeskKeeper.h"
 #include "platform/sim/FakeDisplaySource.h"
@@ -46,8 +47,6 @@ TEST(DeskKeeper, AsksTheOtherPartsInOrder) {
         FakeDisplaySource displays({test::display(0, 0, 1920, 1080)});
         std::vector<std::string> asked;
         DeskKeeper::Hooks h;
-        h.note = [&](const std::string& text) { asked.push_back("note " + text); };
-        h.refresh = [&] { asked.push_back("refresh"); };
         h.connected = [] { return std::set<std::string>(); };
         h.screensChanged = [&] { asked.push_back("screens"); };
         h.pickedScreen = [&] {
@@ -60,7 +59,8 @@ TEST(DeskKeeper, AsksTheOtherPartsInOrder) {
         h.stopCalibration = [&] { asked.push_back("stop"); };
         h.calibrateNewSetup = [&] { asked.push_back("calibrate"); };
         h.displaysMerged = [&] { asked.push_back("merged"); };
-        DeskKeeper keeper(f.defaults, true, &displays, h);
+        test::FakeServices services(&asked);
+        DeskKeeper keeper(services, f.defaults, true, &displays, h);
         keeper.setLayout(oneScreen("mac/A"));
         keeper.setups().list.push_back({"Work", oneScreen("mac/B")});
         asked.clear();

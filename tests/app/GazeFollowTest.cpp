@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "FakeServices.h"
 
 #include "app/CameraSwitch.h"
 #include "app/DeskKeeper.h"
@@ -40,8 +41,6 @@ TEST(GazeFollow, EachFrameHasOneTaker) {
         test::AppFixture f;
         FakeDisplaySource displays({test::display(0, 0, 1920, 1080)});
         DeskKeeper::Hooks desk;
-        desk.note = [](const std::string&) {};
-        desk.refresh = [] {};
         desk.connected = [] { return std::set<std::string>(); };
         desk.screensChanged = [] {};
         desk.pickedScreen = [] { return std::optional<std::string>(); };
@@ -49,7 +48,8 @@ TEST(GazeFollow, EachFrameHasOneTaker) {
         desk.stopCalibration = [] {};
         desk.calibrateNewSetup = [] {};
         desk.displaysMerged = [] {};
-        DeskKeeper keeper(f.defaults, true, &displays, desk);
+        test::FakeServices quiet;
+        DeskKeeper keeper(quiet, f.defaults, true, &displays, desk);
         Layout l;
         l.screens.resize(1);
         l.screens[0].id = "mac/A";
@@ -57,14 +57,11 @@ TEST(GazeFollow, EachFrameHasOneTaker) {
         keeper.setLayout(l);
         Platform platform = simPlatform();
         const CommandLine commandLine({"helmvantor", "--no-camera"});
-        CameraSwitch camera(platform, commandLine, {});
+        CameraSwitch camera(quiet, platform, commandLine, {});
         Prefs prefs(f.defaults);
 
         std::vector<std::string> asked;
         GazeFollow::Hooks h;
-        h.note = [&](const std::string& text) { asked.push_back("note " + text); };
-        h.refresh = [&] { asked.push_back("refresh"); };
-        h.now = [] { return 1.0; };
         h.frameCame = [&](double) { asked.push_back("frame"); };
         h.calibrate = [&](const auto&, const auto&, double) {
             if (c.run == Run::calibration) {
@@ -81,7 +78,8 @@ TEST(GazeFollow, EachFrameHasOneTaker) {
         h.guideAngle = [&](const auto&) { asked.push_back("guide"); };
         h.lookAt = [&](const std::string& id, double) { asked.push_back("look " + id); };
         h.pause = [&](bool paused) { asked.push_back(paused ? "pause" : "follow"); };
-        GazeFollow follow(prefs, keeper, camera, true, h);
+        test::FakeServices services(&asked, 1.0);
+        GazeFollow follow(services, prefs, keeper, camera, true, h);
         follow.setFollowEyes(c.following);
 
         follow.saw(Angle{0, 0}, std::nullopt);

@@ -19,12 +19,13 @@ inline std::optional<std::string> pairedSecret(App& app, const std::string& name
     static int pairings = 0;
     char code[16];
     std::snprintf(code, sizeof code, "%06d", 200000 + pairings++);
-    app.link().hub().setPairCode(code);
-    app.link().hub().names();
+    app.link().hubForTest().setPairCode(code);
+    app.link().hubForTest().names();
     fake::FakeAgent pairer(name);
-    if (!pairer.connect(app.link().hub().listeningPort()) || pairer.pairStart(code) != "confirm")
+    if (!pairer.connect(app.link().hubForTest().listeningPort()) ||
+        pairer.pairStart(code) != "confirm")
         return std::nullopt;
-    app.link().hub().confirmPairing(true);
+    app.link().hubForTest().confirmPairing(true);
     auto paired = pairer.pairFinish(code);
     return paired ? std::optional(paired->secret) : std::nullopt;
 }
@@ -32,7 +33,7 @@ inline std::optional<std::string> pairedSecret(App& app, const std::string& name
 inline std::unique_ptr<fake::FakeAgent> pairedAgent(App& app, const std::string& name) {
     auto secret = pairedSecret(app, name);
     auto pc = std::make_unique<fake::FakeAgent>(name);
-    if (!secret || !pc->connect(app.link().hub().listeningPort()) || !pc->login(*secret))
+    if (!secret || !pc->connect(app.link().hubForTest().listeningPort()) || !pc->login(*secret))
         return nullptr;
     QElapsedTimer clock;
     clock.start();

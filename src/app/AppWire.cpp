@@ -1,0 +1,85 @@
+// The second phase of the start: once every part is made, the news that flows up or sideways
+// between them is connected here, in one place. A part that holds a reference to another
+// connects to that part's signals itself, in its constructor, so its own reaction runs first.
+#include "app/App.h"
+#include "app/Log.h"
+#include "desk/PCName.h"
+
+#include <QCoreApplication>
+#include <utility>
+
+namespace helm {
+
+void App::wire() {
+    PcLink* link = link_.get();
+    QObject::connect(link, &PcLink::keysIn, [this] { settings_->refreshShown(); });
+    QObject::connect(link, &PcLink::runEnds, [this] { quit ? quit() : QCoreApplication::quit(); });
+
+    QObject::connect(link, &PcLink::pairConfirm,
+                     [this](const std::string& pc, const std::optional<std::string>& code) {
+                         guide_->confirm(pc, code);
+                     });
+    QObject::connect(link, &PcLink::paired, [this](const std::string& pc) { guide_->paired(pc); });
+    QObject::connect(link, &PcLink::pairLeft,
+                     [this](const std::string& pc) { guide_->pairLeft(pc); });
+    QObject::connect(link, &PcLink::codeSpent, [this](const std::string& code, bool paired) {
+        guide_->codeSpent(code, paired);
+    });
+
+    QObject::connect(link, &PcLink::edgeHit, [this](const std::string& pc, bool right) {
+        if (!prefs.edgeBackup()) {
+            return;
+        }
+        std::optional<Screen> s = desk_->screen(focus_->router().mouse);
+        if (s && s->computer == pc) {
+            input_->edgeSwitch(*s, right);
+        }
+    });
+    QObject::connect(link, &PcLink::activity,
+                     [this](const std::string& pc) { remote_->remoteActivity(pc); });
+    QObject::connect(
+        link, &PcLink::remoteInput,
+        [this](const std::string& pc, const std::string& line) { remote_->remoteInput(pc, line); });
+    QObject::connect(link, &PcLink::capOff,
+                     [this](const std::string& pc) { remote_->capTakenBack(pc); });
+    link_->fastMove = [this](const std::string& pc, std::int64_t dx, std::int64_t dy) {
+        return remote_->fastMove(pc, dx, dy);
+    };
+
+    QObject::connect(link, &PcLink::pcsChanged, [this] {
+        const std::set<std::string>& connected = link_->connected();
+        DeskModel& model = desk_->model();
+        model.agents.assign(connected.begin(), connected.end());
+        model.changed();
+        desk_->checkSetup();
+        jumps_->forgetSentJump(); // a PC that just logged in has no recipe yet
+        jumps_->sendJump();
+        input_->updateGrabs();
+        status_->refresh();
+    });
+    QObject::connect(link, &PcLink::displaysReported,
+                     [this](const std::string& pc, const std::vector<DisplayInfo>& displays) {
+                         Layout merged = desk_->layout();
+                         for (const std::string& line :
+                              merged.sync(pc, shownPCName(pc), displays)) {
+                             log(line);
+                         }
+                         desk_->setLayout(std::move(merged));
+                         log(pc + " has " + std::to_string(displays.size()) + " monitor(s)");
+                     });
+    QObject::connect(link, &PcLink::pcLost, [this](const std::string& pc) {
+        remote_->sourceLost(pc);
+        for (const Screen& s : std::vector<Screen>(desk_->layout().screens)) {
+            if (!s.computer || link_->connected().contains(*s.computer)) {
+                continue;
+            }
+            if (focus_->router().keys == s.id || focus_->router().mouse == s.id) {
+                focus_->apply(focus_->router().lost(s.id));
+            }
+        }
+        input_->updateGrabs();
+        status_->refresh();
+    });
+}
+
+} // namespace helm
