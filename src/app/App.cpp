@@ -31,6 +31,7 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     gazeFollow_ = makeGazeFollow();
     guide_ = makeGuide();
     settings_ = makeSettings();
+    listenToPrefs();
     overlays.simulation = simOnly_;
     overlays.displays = platform_.displays.get();
     overlays.windows = platform_.windows.get();
@@ -133,7 +134,6 @@ void App::launch() {
         platform_.screenLock->start();
     }
 
-    prefs.onChange = [this] { applyPrefs(); };
     applyPrefs();
 
     settings_->setUp();
