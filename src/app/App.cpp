@@ -35,6 +35,7 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     guide_ = makeGuide();
     settings_ = makeSettings();
     wire();
+    listenToPrefs();
     overlays.simulation = simOnly_;
     overlays.displays = platform_.displays.get();
     overlays.windows = platform_.windows.get();
@@ -143,7 +144,6 @@ void App::launch() {
         platform_.screenLock->start();
     }
 
-    prefs.onChange = [this] { applyPrefs(); };
     applyPrefs();
 
     settings_->setUp();

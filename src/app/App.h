@@ -67,7 +67,8 @@ public:
     const CommandLine& commandLine() const { return commandLine_; }
     bool simOnly() const { return simOnly_; }
 
-    // Preferences: pushed into every part that caches them after each change.
+    // Preferences: each part that caches some hears of a change to them (AppPrefs.cpp);
+    // applyPrefs pushes them all, as at launch.
     void applyPrefs();
     void resetDefaults();
 
@@ -170,6 +171,8 @@ private:
     // Made in the constructor after the parts it reads (AppInput.cpp).
     std::unique_ptr<InputCapture> input_;
     std::unique_ptr<InputCapture> makeInput();
+    // Tells each part of a change to the preferences it reads.
+    void listenToPrefs();
     // What the desk keeper asks of the other parts, and the desk model's links to them.
     DeskKeeper::Hooks deskHooks();
     void wireDesk();

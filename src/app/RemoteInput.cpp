@@ -149,7 +149,7 @@ void RemoteInput::inputAllowed(const std::string& pc) {
     std::vector<std::string> allowed = prefs_.allowedPCs();
     if (std::find(allowed.begin(), allowed.end(), pc) == allowed.end()) {
         allowed.push_back(pc);
-        prefs_.setAllowedPCs(allowed);
+        prefs_.set(PrefKey::allowedPCs, std::move(allowed));
     }
     askedInput_.erase(pc);
     log(pc + " may control this Mac");

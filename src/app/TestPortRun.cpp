@@ -230,7 +230,7 @@ std::string TestPort::run(const std::string& line, App& app) {
         if (w.size() < 2) {
             return "?";
         }
-        app.prefs.setAllInputs(w[1] == "1");
+        app.prefs.set(PrefKey::allInputs, w[1] == "1");
         return statusLine(app);
     }
     if (cmd == "paircode") {

@@ -1,122 +1,155 @@
 #include "desk/Prefs.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace helm {
 
 namespace {
 
-constexpr const char* kSpeed = "p.speed";
-constexpr const char* kMouseJump = "p.jump";
-constexpr const char* kEdgeBackup = "p.edge";
-constexpr const char* kSounds = "p.sounds";
-constexpr const char* kVoice = "p.voice";
-constexpr const char* kPanel = "p.panel";
-constexpr const char* kClipText = "p.clipText";
-constexpr const char* kClipPictures = "p.clipPics";
-constexpr const char* kClipFiles = "p.clipFiles";
-constexpr const char* kPcPointer = "p.pcPointer";
-constexpr const char* kAllInputs = "p.allInputs";
-constexpr const char* kEyeMix = "p.eyeMix";
-constexpr const char* kJumpId = "p.jump.id";
-constexpr const char* kJumpColor = "p.jump.color";
-constexpr const char* kTailscaleOnly = "p.tsOnly";
-constexpr const char* kAllowedPCs = "p.allowedPCs";
+struct Row {
+    PrefKey key;
+    const char* name; // stored under this in the user defaults
+    PrefValue fallback;
+    bool keptOnReset = false;
+};
 
-int readInt(const Defaults& d, const char* key, int fallback) {
-    std::optional<long long> v = d.integer(key);
-    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) {
-        return fallback;
+// In the order of PrefKey. The stored names and value types are those files already hold.
+const std::vector<Row>& rows() {
+    static const std::vector<Row> table = {
+        {PrefKey::speed, "p.speed", 0},
+        {PrefKey::mouseJump, "p.jump", true},
+        {PrefKey::edgeBackup, "p.edge", true},
+        {PrefKey::sounds, "p.sounds", true},
+        {PrefKey::voice, "p.voice", true},
+        {PrefKey::panel, "p.panel", false},
+        {PrefKey::clipText, "p.clipText", true},
+        {PrefKey::clipPictures, "p.clipPics", true},
+        {PrefKey::clipFiles, "p.clipFiles", true},
+        {PrefKey::pcPointer, "p.pcPointer", 1.0},
+        {PrefKey::allInputs, "p.allInputs", true},
+        {PrefKey::eyeMix, "p.eyeMix", 0.5},
+        {PrefKey::jumpId, "p.jump.id", std::string("glide")},
+        {PrefKey::jumpColor, "p.jump.color", std::string("#30D158")},
+        {PrefKey::tailscaleOnly, "p.tsOnly", false},
+        // Which PCs may control this computer is the user's answer to a question, not a
+        // setting: a reset keeps it.
+        {PrefKey::allowedPCs, "p.allowedPCs", std::vector<std::string>{}, true},
+    };
+    return table;
+}
+
+const Row& row(PrefKey key) {
+    const Row& r = rows().at(static_cast<std::size_t>(key));
+    assert(r.key == key && "the table's rows follow PrefKey");
+    return r;
+}
+
+// The stored value under r's name when it has r's type, else r's default.
+PrefValue read(const Defaults& d, const Row& r) {
+    return std::visit(
+        [&](const auto& fallback) -> PrefValue {
+            using T = std::decay_t<decltype(fallback)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                return d.boolean(r.name).value_or(fallback);
+            } else if constexpr (std::is_same_v<T, int>) {
+                std::optional<long long> v = d.integer(r.name);
+                if (!v || *v < std::numeric_limits<int>::min() ||
+                    *v > std::numeric_limits<int>::max()) {
+                    return fallback;
+                }
+                return static_cast<int>(*v);
+            } else if constexpr (std::is_same_v<T, double>) {
+                return d.number(r.name).value_or(fallback);
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                return d.string(r.name).value_or(fallback);
+            } else {
+                return d.strings(r.name).value_or(fallback);
+            }
+        },
+        r.fallback);
+}
+
+std::vector<PrefKey> allKeys() {
+    std::vector<PrefKey> all;
+    for (const Row& r : rows()) {
+        all.push_back(r.key);
     }
-    return static_cast<int>(*v);
+    return all;
 }
 
 } // namespace
 
 Prefs::Prefs(Defaults& defaults) : d(defaults) {
-    speed_ = readInt(d, kSpeed, speed_);
-    mouseJump_ = d.boolean(kMouseJump).value_or(mouseJump_);
-    edgeBackup_ = d.boolean(kEdgeBackup).value_or(edgeBackup_);
-    sounds_ = d.boolean(kSounds).value_or(sounds_);
-    voice_ = d.boolean(kVoice).value_or(voice_);
-    panel_ = d.boolean(kPanel).value_or(panel_);
-    clipText_ = d.boolean(kClipText).value_or(clipText_);
-    clipPictures_ = d.boolean(kClipPictures).value_or(clipPictures_);
-    clipFiles_ = d.boolean(kClipFiles).value_or(clipFiles_);
-    pcPointer_ = d.number(kPcPointer).value_or(pcPointer_);
-    allInputs_ = d.boolean(kAllInputs).value_or(allInputs_);
-    eyeMix_ = d.number(kEyeMix).value_or(eyeMix_);
-    jumpId_ = d.string(kJumpId).value_or(jumpId_);
-    jumpColor_ = d.string(kJumpColor).value_or(jumpColor_);
-    tailscaleOnly_ = d.boolean(kTailscaleOnly).value_or(tailscaleOnly_);
-    allowedPCs_ = d.strings(kAllowedPCs).value_or(allowedPCs_);
+    for (const Row& r : rows()) {
+        values_.push_back(read(d, r));
+    }
 }
 
-template <typename T> void Prefs::write(T& field, const T& value, const char* key) {
-    field = value;
-    d.set(key, json::Json(value));
-    onChange();
+Prefs::Token Prefs::listen(std::initializer_list<PrefKey> keys, std::function<void()> f) {
+    const Token t = next_++;
+    listeners_.emplace(t, Listener{keys, std::move(f)});
+    return t;
+}
+
+Prefs::Token Prefs::listenAll(std::function<void()> f) {
+    const Token t = next_++;
+    listeners_.emplace(t, Listener{allKeys(), std::move(f)});
+    return t;
+}
+
+void Prefs::unlisten(Token t) {
+    listeners_.erase(t);
+}
+
+void Prefs::tell(const std::vector<PrefKey>& changed) const {
+    // A listener may write a preference or add and remove listeners: walk a copy.
+    auto copy = listeners_;
+    for (const auto& [token, l] : copy) {
+        const bool concerned = std::any_of(l.keys.begin(), l.keys.end(), [&](PrefKey k) {
+            return std::find(changed.begin(), changed.end(), k) != changed.end();
+        });
+        if (concerned && listeners_.count(token) != 0 && l.f) {
+            l.f();
+        }
+    }
+}
+
+void Prefs::announce() const {
+    tell(allKeys());
+}
+
+const PrefValue& Prefs::get(PrefKey key) const {
+    return values_.at(static_cast<std::size_t>(key));
+}
+
+void Prefs::store(PrefKey key) const {
+    d.set(row(key).name, std::visit([](const auto& v) { return json::Json(v); }, get(key)));
+}
+
+void Prefs::set(PrefKey key, PrefValue value) {
+    const Row& r = row(key);
+    if (std::holds_alternative<double>(r.fallback) && std::holds_alternative<int>(value)) {
+        value = static_cast<double>(std::get<int>(value));
+    }
+    if (value.index() != r.fallback.index()) {
+        return;
+    }
+    if (const double* x = std::get_if<double>(&value); x && !std::isfinite(*x)) {
+        return;
+    }
+    values_[static_cast<std::size_t>(key)] = std::move(value);
+    store(key);
+    tell({key});
     observers.notify();
-}
-
-void Prefs::setSpeed(int v) {
-    write(speed_, v, kSpeed);
-}
-void Prefs::setMouseJump(bool v) {
-    write(mouseJump_, v, kMouseJump);
-}
-void Prefs::setEdgeBackup(bool v) {
-    write(edgeBackup_, v, kEdgeBackup);
-}
-void Prefs::setSounds(bool v) {
-    write(sounds_, v, kSounds);
-}
-void Prefs::setVoice(bool v) {
-    write(voice_, v, kVoice);
-}
-void Prefs::setPanel(bool v) {
-    write(panel_, v, kPanel);
-}
-void Prefs::setClipText(bool v) {
-    write(clipText_, v, kClipText);
-}
-void Prefs::setClipPictures(bool v) {
-    write(clipPictures_, v, kClipPictures);
-}
-void Prefs::setClipFiles(bool v) {
-    write(clipFiles_, v, kClipFiles);
-}
-void Prefs::setPcPointer(double v) {
-    if (std::isfinite(v)) {
-        write(pcPointer_, v, kPcPointer);
-    }
-}
-void Prefs::setAllInputs(bool v) {
-    write(allInputs_, v, kAllInputs);
-}
-void Prefs::setEyeMix(double v) {
-    if (std::isfinite(v)) {
-        write(eyeMix_, v, kEyeMix);
-    }
-}
-void Prefs::setJumpId(const std::string& v) {
-    write(jumpId_, v, kJumpId);
-}
-void Prefs::setJumpColor(const std::string& v) {
-    write(jumpColor_, v, kJumpColor);
-}
-void Prefs::setTailscaleOnly(bool v) {
-    write(tailscaleOnly_, v, kTailscaleOnly);
-}
-void Prefs::setAllowedPCs(const std::vector<std::string>& v) {
-    write(allowedPCs_, v, kAllowedPCs);
 }
 
 double Prefs::settle() const {
     static constexpr double times[] = {0.06, 0.1, 0.2};
-    return times[std::clamp(speed_, 0, 2)];
+    return times[std::clamp(speed(), 0, 2)];
 }
 
 void Prefs::reset() {
@@ -125,28 +158,25 @@ void Prefs::reset() {
             d.remove(key);
         }
     }
-    // A store read from the emptied defaults holds exactly the defaults.
-    Prefs fresh(d);
-    setSpeed(fresh.speed_);
-    setMouseJump(fresh.mouseJump_);
-    setEdgeBackup(fresh.edgeBackup_);
-    setSounds(fresh.sounds_);
-    setVoice(fresh.voice_);
-    setPanel(fresh.panel_);
-    setClipText(fresh.clipText_);
-    setClipPictures(fresh.clipPictures_);
-    setClipFiles(fresh.clipFiles_);
-    setPcPointer(fresh.pcPointer_);
-    setAllInputs(fresh.allInputs_);
-    setEyeMix(fresh.eyeMix_);
-    setTailscaleOnly(fresh.tailscaleOnly_);
-    setJumpId(fresh.jumpId_);
-    setJumpColor(fresh.jumpColor_);
-    // The allowed PCs stay in use for this run; store them again so the next launch reads the
-    // same list instead of silently losing it.
-    if (!allowedPCs_.empty()) {
-        d.set(kAllowedPCs, json::Json(allowedPCs_));
+    std::vector<PrefKey> changed;
+    for (const Row& r : rows()) {
+        PrefValue& v = values_[static_cast<std::size_t>(r.key)];
+        if (r.keptOnReset) {
+            // Stays in use for this run; stored again so the next launch reads the same
+            // value instead of silently losing it.
+            if (v != r.fallback) {
+                store(r.key);
+            }
+            continue;
+        }
+        if (v != r.fallback) {
+            changed.push_back(r.key);
+            v = r.fallback;
+        }
+        store(r.key);
     }
+    tell(changed);
+    observers.notify();
 }
 
 } // namespace helm

@@ -4,14 +4,41 @@
 #include "desk/Observers.h"
 
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace helm {
 
-// The user's sixteen preferences. Every write goes down one path: the value is kept, stored
-// under its "p." key at once, and onChange is called, also when the value did not change, so
-// the application can push the preferences into every part that caches them.
+// The user's preferences, one per key. A key's stored "p." name, its default and so its type
+// are one row of the table in Prefs.cpp, in the order of this list; a new preference is a key
+// here, a row there and, for readers, a typed getter below.
+enum class PrefKey {
+    speed,
+    mouseJump,
+    edgeBackup,
+    sounds,
+    voice,
+    panel,
+    clipText,
+    clipPictures,
+    clipFiles,
+    pcPointer,
+    allInputs,
+    eyeMix,
+    jumpId,
+    jumpColor,
+    tailscaleOnly,
+    allowedPCs,
+};
+
+using PrefValue = std::variant<bool, int, double, std::string, std::vector<std::string>>;
+
+// Every write goes down one path: the value is kept, stored under its "p." name at once, and
+// the listeners of its key are told, also when the value did not change, so a part that
+// caches it takes it again. Main thread only.
 class Prefs {
 public:
     // Reads every preference from d; a missing value or one of the wrong type reads as the
@@ -19,74 +46,66 @@ public:
     explicit Prefs(Defaults& d);
 
     Defaults& d;
-    std::function<void()> onChange = [] {};
-    // The views that show the preferences, told after each write and after onChange, so a
-    // control follows a change made anywhere (a reset included) at once.
+    // The views that show the preferences, told after each write and reset, after the
+    // listeners, so a control follows a change made anywhere at once.
     Observers observers;
 
-    int speed() const { return speed_; }
-    bool mouseJump() const { return mouseJump_; }
-    bool edgeBackup() const { return edgeBackup_; }
-    bool sounds() const { return sounds_; }
-    bool voice() const { return voice_; }
-    bool panel() const { return panel_; }
-    bool clipText() const { return clipText_; }
-    bool clipPictures() const { return clipPictures_; }
-    bool clipFiles() const { return clipFiles_; }
-    double pcPointer() const { return pcPointer_; }
-    bool allInputs() const { return allInputs_; }
-    double eyeMix() const { return eyeMix_; }
-    const std::string& jumpId() const { return jumpId_; }
-    const std::string& jumpColor() const { return jumpColor_; }
-    bool tailscaleOnly() const { return tailscaleOnly_; }
-    const std::vector<std::string>& allowedPCs() const { return allowedPCs_; }
+    using Token = int;
+    // f runs after a write or reset changed one or more of keys, once per write or reset.
+    Token listen(std::initializer_list<PrefKey> keys, std::function<void()> f);
+    Token listenAll(std::function<void()> f);
+    void unlisten(Token t);
+    // Runs every listener once, in the order they came, as if all keys had changed: at launch,
+    // so each part takes the values read from the store.
+    void announce() const;
 
-    void setSpeed(int v);
-    void setMouseJump(bool v);
-    void setEdgeBackup(bool v);
-    void setSounds(bool v);
-    void setVoice(bool v);
-    void setPanel(bool v);
-    void setClipText(bool v);
-    void setClipPictures(bool v);
-    void setClipFiles(bool v);
-    // Doubles that are not finite cannot be stored and are ignored.
-    void setPcPointer(double v);
-    void setAllInputs(bool v);
-    void setEyeMix(double v);
-    void setJumpId(const std::string& v);
-    void setJumpColor(const std::string& v);
-    void setTailscaleOnly(bool v);
-    void setAllowedPCs(const std::vector<std::string>& v);
+    // Stores value under key. A value of another type than the key's default is refused
+    // (a whole number is taken for a key holding a number), and so is a number that is not
+    // finite, since it cannot be stored.
+    void set(PrefKey key, PrefValue value);
+    const PrefValue& get(PrefKey key) const;
+    template <typename T> const T& get(PrefKey key) const { return std::get<T>(get(key)); }
+
+    int speed() const { return get<int>(PrefKey::speed); }
+    bool mouseJump() const { return get<bool>(PrefKey::mouseJump); }
+    bool edgeBackup() const { return get<bool>(PrefKey::edgeBackup); }
+    bool sounds() const { return get<bool>(PrefKey::sounds); }
+    bool voice() const { return get<bool>(PrefKey::voice); }
+    bool panel() const { return get<bool>(PrefKey::panel); }
+    bool clipText() const { return get<bool>(PrefKey::clipText); }
+    bool clipPictures() const { return get<bool>(PrefKey::clipPictures); }
+    bool clipFiles() const { return get<bool>(PrefKey::clipFiles); }
+    double pcPointer() const { return get<double>(PrefKey::pcPointer); }
+    bool allInputs() const { return get<bool>(PrefKey::allInputs); }
+    double eyeMix() const { return get<double>(PrefKey::eyeMix); }
+    const std::string& jumpId() const { return get<std::string>(PrefKey::jumpId); }
+    const std::string& jumpColor() const { return get<std::string>(PrefKey::jumpColor); }
+    bool tailscaleOnly() const { return get<bool>(PrefKey::tailscaleOnly); }
+    const std::vector<std::string>& allowedPCs() const {
+        return get<std::vector<std::string>>(PrefKey::allowedPCs);
+    }
 
     // The screen picker's settle time in seconds for the switching speed; a speed below 0
     // counts as 0 and one above 2 as 2.
     double settle() const;
 
-    // Back to the defaults: every "p." key is removed and fifteen preferences are assigned
-    // their defaults through the change path. The allowed PCs stay, and stay stored, so the
-    // list in use is the one the next launch reads.
+    // Back to the defaults: every "p." key is removed and every preference but the allowed
+    // PCs takes its default and is stored again. The allowed PCs stay, and stay stored, so the
+    // list in use is the one the next launch reads. Each listener of a key that changed is
+    // told once.
     void reset();
 
 private:
-    int speed_ = 0;
-    bool mouseJump_ = true;
-    bool edgeBackup_ = true;
-    bool sounds_ = true;
-    bool voice_ = true;
-    bool panel_ = false;
-    bool clipText_ = true;
-    bool clipPictures_ = true;
-    bool clipFiles_ = true;
-    double pcPointer_ = 1.0;
-    bool allInputs_ = true;
-    double eyeMix_ = 0.5;
-    std::string jumpId_ = "glide";
-    std::string jumpColor_ = "#30D158";
-    bool tailscaleOnly_ = false;
-    std::vector<std::string> allowedPCs_;
+    struct Listener {
+        std::vector<PrefKey> keys;
+        std::function<void()> f;
+    };
+    std::vector<PrefValue> values_; // by key
+    std::map<Token, Listener> listeners_;
+    Token next_ = 1;
 
-    template <typename T> void write(T& field, const T& value, const char* key);
+    void store(PrefKey key) const;
+    void tell(const std::vector<PrefKey>& changed) const;
 };
 
 } // namespace helm

@@ -43,9 +43,11 @@ ComputersPage::ComputersPage(SettingsModel& m, QWidget* parent) : SettingsPage(m
         "Only connect over Tailscale",
         "Helmvantor is then invisible on the network you're on (a café, the office) and only "
         "your own Tailscale devices can reach it. Your PCs need Tailscale too.",
-        [this] { return prefs.tailscaleOnly(); }, [this](bool v) { prefs.setTailscaleOnly(v); });
-    SettingsRow* allowed = addButtonRow("PCs whose keyboard and mouse may control this computer",
-                                        "", "Ask again", [this] { prefs.setAllowedPCs({}); });
+        [this] { return prefs.tailscaleOnly(); },
+        [this](bool v) { prefs.set(PrefKey::tailscaleOnly, v); });
+    SettingsRow* allowed =
+        addButtonRow("PCs whose keyboard and mouse may control this computer", "", "Ask again",
+                     [this] { prefs.set(PrefKey::allowedPCs, std::vector<std::string>{}); });
     onSync([this, allowed] {
         const auto& ids = prefs.allowedPCs();
         allowed->setVisible(!ids.empty());

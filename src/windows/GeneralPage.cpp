@@ -22,13 +22,13 @@ GeneralPage::GeneralPage(SettingsModel& m, QWidget* parent) : SettingsPage(m, pa
         "Floating panel",
         "A small panel in the bottom-right corner: which screen has your keys and mouse. The "
         "tray icon shows the same.",
-        [this] { return prefs.panel(); }, [this](bool v) { prefs.setPanel(v); });
+        [this] { return prefs.panel(); }, [this](bool v) { prefs.set(PrefKey::panel, v); });
     addSwitch(
         "Sounds", "A soft chime during setup.", [this] { return prefs.sounds(); },
-        [this](bool v) { prefs.setSounds(v); });
+        [this](bool v) { prefs.set(PrefKey::sounds, v); });
     addSwitch(
         "Spoken instructions", "Helmvantor says where to look during setup.",
-        [this] { return prefs.voice(); }, [this](bool v) { prefs.setVoice(v); });
+        [this] { return prefs.voice(); }, [this](bool v) { prefs.set(PrefKey::voice, v); });
     addButtonRow("Reset to defaults",
                  "Every setting above and in the other tabs goes back to how Helmvantor starts. "
                  "Your computers and screens stay.",

@@ -66,11 +66,11 @@ JumpPage::JumpPage(SettingsModel& m, QWidget* parent) : SettingsPage(m, parent) 
     for (const Jumps::Swatch& s : Jumps::colors) {
         auto* w = new Swatch(s);
         QObject::connect(w, &QAbstractButton::clicked, w,
-                         [this, hex = s.hex] { prefs.setJumpColor(hex); });
+                         [this, hex = s.hex] { prefs.set(PrefKey::jumpColor, hex); });
         line->addWidget(w);
         swatches.push_back(w);
     }
-    QPushButton* off = SettingsKit::button("Off", [this] { prefs.setJumpId("off"); });
+    QPushButton* off = SettingsKit::button("Off", [this] { prefs.set(PrefKey::jumpId, "off"); });
     line->addWidget(off);
     QPushButton* tryIt = SettingsKit::button("Try it", [this] {
         for (const JumpRecipe& r : model.jumps) {
@@ -99,7 +99,7 @@ JumpPage::JumpPage(SettingsModel& m, QWidget* parent) : SettingsPage(m, parent) 
         }
         tryIt->setVisible(known);
         gallery_->show(model.jumps, prefs.jumpColor(), prefs.jumpId(),
-                       [this](const std::string& id) { prefs.setJumpId(id); });
+                       [this](const std::string& id) { prefs.set(PrefKey::jumpId, id); });
     });
     sync();
 }

@@ -15,7 +15,7 @@ namespace helm {
 
 SwitchingPage::SwitchingPage(SettingsModel& m, QWidget* parent) : SettingsPage(m, parent) {
     auto* speed = new Segmented(
-        {"Fast", "Normal", "Steady"}, 220, [this](int i) { prefs.setSpeed(i); },
+        {"Fast", "Normal", "Steady"}, 220, [this](int i) { prefs.set(PrefKey::speed, i); },
         Fonts::font(12, QFont::Normal));
     addRow("How quickly it switches",
            "Steady ignores quick looks somewhere else; Fast reacts sooner.", speed);
@@ -27,10 +27,10 @@ SwitchingPage::SwitchingPage(SettingsModel& m, QWidget* parent) : SettingsPage(m
         "Use every computer's keyboard and mouse",
         "Type or move the mouse on any computer: it goes to the screen you're looking at. Turn "
         "off so a PC's keyboard and mouse only ever control that PC.",
-        [this] { return prefs.allInputs(); }, [this](bool v) { prefs.setAllInputs(v); });
+        [this] { return prefs.allInputs(); }, [this](bool v) { prefs.set(PrefKey::allInputs, v); });
     addSwitch(
         "Mouse jumps to the monitor", "Back to where you left it on that monitor.",
-        [this] { return prefs.mouseJump(); }, [this](bool v) { prefs.setMouseJump(v); });
+        [this] { return prefs.mouseJump(); }, [this](bool v) { prefs.set(PrefKey::mouseJump, v); });
 
     // Whole steps of 0.1 from 0.5 to 2.0, so the stored value is always a step.
     auto* slider = new QSlider(Qt::Horizontal);
@@ -39,7 +39,7 @@ SwitchingPage::SwitchingPage(SettingsModel& m, QWidget* parent) : SettingsPage(m
     slider->setAccessibleName("Mouse speed on your PCs");
     SettingsRow* row = addRow("Mouse speed on your PCs", "", slider);
     QObject::connect(slider, &QSlider::valueChanged, slider,
-                     [this](int k) { prefs.setPcPointer(k / 10.0); });
+                     [this](int k) { prefs.set(PrefKey::pcPointer, k / 10.0); });
     onSync([this, slider, row] {
         QSignalBlocker block(slider);
         slider->setValue(static_cast<int>(std::lround(prefs.pcPointer() * 10)));
@@ -54,7 +54,8 @@ SwitchingPage::SwitchingPage(SettingsModel& m, QWidget* parent) : SettingsPage(m
         "Mouse-to-edge backup",
         "Push the mouse past the side of a screen to go to the computer next to it. Works with "
         "the camera off.",
-        [this] { return prefs.edgeBackup(); }, [this](bool v) { prefs.setEdgeBackup(v); });
+        [this] { return prefs.edgeBackup(); },
+        [this](bool v) { prefs.set(PrefKey::edgeBackup, v); });
     sync();
 }
 

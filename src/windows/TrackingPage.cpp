@@ -25,7 +25,7 @@ TrackingPage::TrackingPage(SettingsModel& m, QWidget* parent) : SettingsPage(m, 
 
     auto* follow = new Segmented(
         {"Head only", "Head and eyes", "Mostly eyes"}, 360,
-        [this](int i) { prefs.setEyeMix(i * 0.5); }, Fonts::font(12, QFont::Normal));
+        [this](int i) { prefs.set(PrefKey::eyeMix, i * 0.5); }, Fonts::font(12, QFont::Normal));
     follow->setAccessibleName("Follow");
     stack->addWidget(follow);
 
@@ -38,7 +38,7 @@ TrackingPage::TrackingPage(SettingsModel& m, QWidget* parent) : SettingsPage(m, 
     slider->setFixedWidth(260);
     slider->setAccessibleName("How much your eyes count");
     QObject::connect(slider, &QSlider::valueChanged, slider,
-                     [this](int k) { prefs.setEyeMix(k / 20.0); });
+                     [this](int k) { prefs.set(PrefKey::eyeMix, k / 20.0); });
     // While the handle is held every step refits the desk: stored a few times a second, and
     // once more on release.
     QObject::connect(slider, &QSlider::sliderPressed, slider, [this] { prefs.d.setLive(true); });

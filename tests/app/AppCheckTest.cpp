@@ -146,7 +146,7 @@ TEST_F(CheckTest, AnEndedOrReplacedChecksTimerDoesNothing) {
 
 TEST_F(CheckTest, ItsPickerKeepsTheDefaultSettleTime) {
     auto app = makeCal();
-    app->prefs.setSpeed(2); // 0.2 s for the real picker
+    app->prefs.set(PrefKey::speed, 2); // 0.2 s for the real picker
     app->deskKeeper().setLayout(learnedDesk());
     app->runs().startCheck();
     app->gazeFollow().saw(Angle{0, 10}, std::nullopt);

@@ -183,7 +183,7 @@ TEST_F(AppClipboardTest, RepliesThatChangeNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        app->prefs.setClipPictures(c.picturesOn);
+        app->prefs.set(PrefKey::clipPictures, c.picturesOn);
         pb->setText("mine");
         if (c.ask)
             keys("pc1/x", "mac/a");

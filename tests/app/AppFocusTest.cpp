@@ -88,7 +88,7 @@ TEST_F(AppFocusTest, MouseEffectsOnThePointer) {
     };
     for (const Case& c : cases) {
         auto app = desk();
-        app->prefs.setMouseJump(c.jump);
+        app->prefs.set(PrefKey::mouseJump, c.jump);
         app->input().capturingForTest() = c.capturing;
         if (c.remembered) {
             app->focus().lastCursorForTest()["mac/b"] = *c.remembered;

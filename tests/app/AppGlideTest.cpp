@@ -192,21 +192,21 @@ TEST_F(AppGlideTest, AJumpBetweenDisplaysGlidesUnlessMotionIsReduced) {
 
 TEST_F(AppGlideTest, TheStatusPanelFollowsThePreferenceOutsideSimulation) {
     auto sim = make({"--no-camera", "--test-port"});
-    sim->prefs.setPanel(true);
+    sim->prefs.set(PrefKey::panel, true);
     sim->applyPrefs();
     EXPECT_EQ(nullptr, sim->status().madePanel()) << "never shown in simulation mode";
 
     auto app = make();
-    app->prefs.setPanel(true);
+    app->prefs.set(PrefKey::panel, true);
     app->applyPrefs();
     ASSERT_NE(nullptr, app->status().madePanel());
     const QRect at = app->status().madePanel()->geometry();
     EXPECT_TRUE(app->status().madePanel()->isVisible());
     EXPECT_EQ(QSize(280, 74), at.size());
-    app->prefs.setPanel(false);
+    app->prefs.set(PrefKey::panel, false);
     app->applyPrefs();
     EXPECT_FALSE(app->status().madePanel()->isVisible());
-    app->prefs.setPanel(true);
+    app->prefs.set(PrefKey::panel, true);
     app->applyPrefs();
     EXPECT_TRUE(app->status().madePanel()->isVisible());
     EXPECT_EQ(at, app->status().madePanel()->geometry());

@@ -196,7 +196,7 @@ TEST_F(AppInputTest, PointerAndWheelAmountsCarryTheirFractions) {
     };
     for (const Case& c : cases) {
         SetUp();
-        app->prefs.setPcPointer(c.factor);
+        app->prefs.set(PrefKey::pcPointer, c.factor);
         onPC();
         for (const InputEvent& e : c.events) {
             EXPECT_FALSE(app->input().localInput(e)) << c.name;

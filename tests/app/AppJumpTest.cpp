@@ -17,7 +17,7 @@ TEST_F(AppJumpTest, TheRecipeInForceFollowsThePreferenceAtEveryRead) {
     const std::pair<std::string, std::optional<std::string>> cases[] = {
         {"glide", "glide"}, {"whirl", "whirl"}, {"no-such", "glide"}, {"off", std::nullopt}};
     for (const auto& [pref, id] : cases) {
-        app->prefs.setJumpId(pref);
+        app->prefs.set(PrefKey::jumpId, pref);
         std::optional<JumpRecipe> r = app->jumps().jump();
         EXPECT_EQ(id, r ? std::optional(r->id) : std::nullopt) << pref;
     }

@@ -128,8 +128,7 @@ TEST_F(AppLayoutTest, ApplyPrefsRefitsOnlyWhenTheEyeMixChanged) {
 
 TEST_F(AppLayoutTest, ApplyPrefsSetsThePickersSettleTime) {
     auto app = make({});
-    app->prefs.onChange = [&] { app->applyPrefs(); };
-    app->prefs.setSpeed(2);
+    app->prefs.set(PrefKey::speed, 2);
     EXPECT_EQ(0.2, app->gazeFollow().picker().settle);
 }
 

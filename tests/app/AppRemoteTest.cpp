@@ -62,7 +62,7 @@ struct AppRemoteTest : ::testing::Test, test::AppFixture {
         app->link().postLine = [this](const std::string& line, const std::string& pc) {
             posted.push_back(pc + ": " + line);
         };
-        app->prefs.setAllowedPCs({"pc1"});
+        app->prefs.set(PrefKey::allowedPCs, std::vector<std::string>{"pc1"});
         return app;
     }
     // Focus on the screen, pc1 the captured input source, nothing recorded yet.
@@ -124,9 +124,9 @@ TEST_F(AppRemoteTest, EachLineIsPlayedHereRelayedOrDropped) {
     app->remote().remoteInput("pc1", "k 30 1");
     EXPECT_TRUE(app->focus().router().heldKeys.contains(10030));
     app->remote().remoteInput("pc2", "k 31 1");
-    app->prefs.setAllInputs(false);
+    app->prefs.set(PrefKey::allInputs, false); // ends pc1's capture: its key is let go
     app->remote().remoteInput("pc1", "k 32 1");
-    EXPECT_EQ(joined(app->remote().injectLog()), "key 0 1");
+    EXPECT_EQ(joined(app->remote().injectLog()), "key 0 1,key 0 0");
 }
 
 TEST_F(AppRemoteTest, AModifierFlagStaysWhileAnyKeyGivingItIsHeld) {
@@ -162,7 +162,7 @@ TEST_F(AppRemoteTest, EndOfCaptureLetsGoOfWhatThePCHolds) {
         {"another source", [](App& a) { a.remote().remoteActivity("pc2"); }},
         {"all inputs off",
          [](App& a) {
-             a.prefs.setAllInputs(false);
+             a.prefs.set(PrefKey::allInputs, false);
              a.applyPrefs();
          }},
         {"unstick", [](App& a) { a.focus().unstick(); }},
@@ -175,7 +175,7 @@ TEST_F(AppRemoteTest, EndOfCaptureLetsGoOfWhatThePCHolds) {
     };
     for (const Case& c : cases) {
         auto app = desk(true);
-        app->prefs.setAllInputs(true); // the defaults outlive each case's application
+        app->prefs.set(PrefKey::allInputs, true); // the defaults outlive each case's application
         focus(*app, "mac/a");
         app->remote().remoteInput("pc1", "k 42 1");
         app->remote().remoteInput("pc1", "b 0 1");
@@ -240,7 +240,7 @@ TEST_F(AppRemoteTest, AnUnknownPCIsAskedOnceAndDrivesOnlyAfterAllow) {
     };
     app->remote().remoteActivity("pc2");
     app->remote().remoteActivity("pc2");
-    app->prefs.setAllowedPCs({"pc1", "pc3"});
+    app->prefs.set(PrefKey::allowedPCs, std::vector<std::string>{"pc1", "pc3"});
     app->remote().remoteActivity("pc3"); // allowed, but not connected
     EXPECT_EQ(joined(asked), "pc2/PC pc2");
     EXPECT_FALSE(app->remote().source());

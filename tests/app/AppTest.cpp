@@ -91,13 +91,12 @@ TEST_F(AppTest, PreferencesDriveTheVoiceOutsideSimulationOnly) {
     app->applyPrefs();
     EXPECT_TRUE(app->voice.muted);
     EXPECT_FALSE(app->voice.chimesOff);
-    app->prefs.onChange = [&] { app->applyPrefs(); };
-    app->prefs.setSounds(false);
+    app->prefs.set(PrefKey::sounds, false);
     EXPECT_TRUE(app->voice.chimesOff);
 
     auto sim = make({"--test-port", "0"});
-    sim->prefs.setVoice(true);
-    sim->prefs.setSounds(true);
+    sim->prefs.set(PrefKey::voice, true);
+    sim->prefs.set(PrefKey::sounds, true);
     sim->applyPrefs();
     EXPECT_TRUE(sim->voice.muted);
     EXPECT_TRUE(sim->voice.chimesOff);
@@ -106,15 +105,16 @@ TEST_F(AppTest, PreferencesDriveTheVoiceOutsideSimulationOnly) {
 TEST_F(AppTest, ResetDefaultsResumesFollowingAndLogs) {
     auto app = make({"--test-port", "0", "--no-camera"});
     int applied = 0;
-    app->prefs.onChange = [&] { ++applied; };
-    app->prefs.setPanel(true);
+    app->prefs.listenAll([&] { ++applied; });
+    app->prefs.set(PrefKey::panel, true);
     app->gazeFollow().setFollowEyes(false);
     app->focus().router().toggleLock(0);
     app->focus().router().keyDown(36, 0);
     app->resetDefaults();
     EXPECT_FALSE(app->prefs.panel());
     EXPECT_TRUE(app->gazeFollow().followEyes());
-    EXPECT_EQ(16, applied);
+    // The panel set, the panel reset, and unstick's push of every preference.
+    EXPECT_EQ(3, applied);
     // Focus starts afresh: nothing locked or held.
     EXPECT_FALSE(app->focus().router().locked);
     EXPECT_TRUE(app->focus().router().heldKeys.empty());
@@ -165,8 +165,7 @@ TEST_F(AppTest, TheTailscaleFlagRestartsTheHubOnlyWhenItChanges) {
     auto app = make({"--test-port", "0"});
     app->applyPrefs(); // no hub yet: nothing to restart
     app->link().hubForTest();
-    app->prefs.onChange = [&] { app->applyPrefs(); };
-    app->prefs.setTailscaleOnly(false); // unchanged
+    app->prefs.set(PrefKey::tailscaleOnly, false); // unchanged
     auto count = [&] {
         auto lines = logged();
         return std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
@@ -174,7 +173,7 @@ TEST_F(AppTest, TheTailscaleFlagRestartsTheHubOnlyWhenItChanges) {
         });
     };
     EXPECT_EQ(0, count());
-    app->prefs.setTailscaleOnly(true);
+    app->prefs.set(PrefKey::tailscaleOnly, true);
     EXPECT_TRUE(app->link().hubForTest().tailscaleOnly);
     EXPECT_EQ(1, count());
     auto lines = logged();
@@ -222,7 +221,7 @@ TEST_F(AppTest, ListeningOnlyOnAMissingTailscaleIsTheProblemUntilTheSettingGoesO
     EXPECT_EQ("Tailscale isn't running, so Helmvantor can't listen only on it. Start Tailscale "
               "or turn the setting off.",
               app->status().health());
-    app->prefs.setTailscaleOnly(false);
+    app->prefs.set(PrefKey::tailscaleOnly, false);
     QElapsedTimer clock;
     clock.start();
     while (app->status().health() && clock.elapsed() < 3000) {

@@ -27,7 +27,7 @@ struct Fixture {
 
     Fixture() {
         test::needApplication();
-        prefs.onChange = [this] { ++writes; };
+        prefs.listenAll([this] { ++writes; });
     }
     SettingsPage* open(const std::string& tab) {
         model.setTab(tab);

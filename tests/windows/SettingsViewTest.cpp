@@ -99,30 +99,31 @@ TEST(SettingsView, StoredValuesShownAsTheyAreWithoutWrites) {
     };
     auto segment = [](Fixture& f) { return f.all<Segmented>().front()->selected(); };
     const Case cases[] = {
-        {"speed 7 selects no segment", "switching", [](Prefs& p) { p.setSpeed(7); },
+        {"speed 7 selects no segment", "switching", [](Prefs& p) { p.set(PrefKey::speed, 7); },
          [&](Fixture& f) { EXPECT_EQ(segment(f), -1); }},
-        {"speed 2 is Steady", "switching", [](Prefs& p) { p.setSpeed(2); },
+        {"speed 2 is Steady", "switching", [](Prefs& p) { p.set(PrefKey::speed, 2); },
          [&](Fixture& f) { EXPECT_EQ(segment(f), 2); }},
-        {"mouse speed help", "switching", [](Prefs& p) { p.setPcPointer(2.0); },
+        {"mouse speed help", "switching", [](Prefs& p) { p.set(PrefKey::pcPointer, 2.0); },
          [](Fixture& f) {
              EXPECT_EQ(f.view->page()->rows()[3]->help().toStdString(),
                        "2.0× this computer's speed. Windows adds its own acceleration, so match "
                        "it here.");
              EXPECT_EQ(f.all<QSlider>().front()->value(), 20);
          }},
-        {"a mix of 0.33 stays", "tracking", [](Prefs& p) { p.setEyeMix(0.33); },
+        {"a mix of 0.33 stays", "tracking", [](Prefs& p) { p.set(PrefKey::eyeMix, 0.33); },
          [&](Fixture& f) {
              EXPECT_EQ(segment(f), -1);
              EXPECT_TRUE(f.reads("33%"));
          }},
-        {"a mix of 0.5 is head and eyes", "tracking", [](Prefs& p) { p.setEyeMix(0.5); },
+        {"a mix of 0.5 is head and eyes", "tracking", [](Prefs& p) { p.set(PrefKey::eyeMix, 0.5); },
          [&](Fixture& f) {
              EXPECT_EQ(segment(f), 1);
              EXPECT_TRUE(f.reads("50%"));
          }},
-        {"percent never rounds up", "tracking", [](Prefs& p) { p.setEyeMix(0.2999); },
+        {"percent never rounds up", "tracking", [](Prefs& p) { p.set(PrefKey::eyeMix, 0.2999); },
          [](Fixture& f) { EXPECT_TRUE(f.reads("29%")); }},
-        {"a mix of 0.55 selects no segment", "tracking", [](Prefs& p) { p.setEyeMix(0.55); },
+        {"a mix of 0.55 selects no segment", "tracking",
+         [](Prefs& p) { p.set(PrefKey::eyeMix, 0.55); },
          [&](Fixture& f) {
              EXPECT_EQ(segment(f), -1);
              EXPECT_TRUE(f.reads("55%"));
@@ -144,7 +145,7 @@ TEST(SettingsView, AChangeInTheStoreShowsAtOnceWithoutAWrite) {
     auto* panel = dynamic_cast<SettingsSwitch*>(f.view->page()->rows()[1]->control());
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->isChecked());
-    f.prefs.setPanel(true); // from elsewhere, as a reset would
+    f.prefs.set(PrefKey::panel, true); // from elsewhere, as a reset would
     EXPECT_TRUE(panel->isChecked());
     EXPECT_EQ(f.writes, 1);
     QTest::mouseClick(panel, Qt::LeftButton); // the user: one write
@@ -208,7 +209,7 @@ TEST(SettingsView, JumpPageChoices) {
     for (const Case& c : cases) {
         Fixture f;
         f.model.jumps = recipes(c.recipes);
-        f.prefs.setJumpId(c.jumpId);
+        f.prefs.set(PrefKey::jumpId, c.jumpId);
         auto* page = dynamic_cast<JumpPage*>(f.open("jump"));
         ASSERT_NE(page, nullptr);
         QPushButton *off = nullptr, *tryIt = nullptr;
@@ -280,7 +281,7 @@ TEST(SettingsView, SetupRows) {
 TEST(SettingsView, ComputerRows) {
     Fixture f;
     f.model.setComputers({{"mac", "Studio", 2, true, true}, {"desk-pc", "Desk", 1, false, false}});
-    f.prefs.setAllowedPCs({"desk-pc-7", "büro-pc"});
+    f.prefs.set(PrefKey::allowedPCs, std::vector<std::string>{"desk-pc-7", "büro-pc"});
     auto* page = dynamic_cast<ComputersPage*>(f.open("computers"));
     auto rows = page->computerRows();
     ASSERT_EQ(rows.size(), 2u);

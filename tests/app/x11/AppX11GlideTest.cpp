@@ -115,7 +115,7 @@ std::string AppX11GlideTest::jumpOnce() {
     Layout l;
     l.screens = {one, two};
     app->deskKeeper().setLayout(l);
-    app->prefs.setJumpId("glide");
+    app->prefs.set(PrefKey::jumpId, "glide");
     XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, 100, 500);
     XSync(dpy, False);
     XCloseDisplay(dpy);

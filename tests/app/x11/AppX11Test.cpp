@@ -61,7 +61,7 @@ struct AppX11Test : ::testing::Test, test::AppFixture {
         app->deskKeeper().setLayout(l);
         app->link().connectedForTest() = {"pc1"};
         app->link().postLine = [](const std::string&, const std::string&) {};
-        app->prefs.setAllowedPCs({"pc1"});
+        app->prefs.set(PrefKey::allowedPCs, std::vector<std::string>{"pc1"});
         return app;
     }
     // A window of another client that has the keyboard focus.
