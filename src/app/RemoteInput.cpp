@@ -174,7 +174,7 @@ void RemoteInput::updateCaps() {
         const bool should = prefs_.allInputs() && source_ == p && !capOff_.contains(p) &&
                             !(keys && keys->computer == p);
         if (should && !capped_.contains(p)) {
-            link_.post("cap 1 " + hooks_.screenLabel(hooks_.router().keys), p);
+            link_.post(Wire::capture(hooks_.screenLabel(hooks_.router().keys)), p);
             capped_.insert(p);
             log(p + ": its keyboard and mouse → " + hooks_.router().keys);
         } else if (!should && capped_.contains(p)) {

@@ -54,7 +54,7 @@ PCKeys keysWith(const std::string& name, const std::string& secret) {
 }
 
 void HubFixture::make(PCKeys keys, Hub::Options options) {
-    hub = std::make_unique<Hub>(std::move(keys), "Test Mac", "0123456789abcdef", options);
+    hub = std::make_unique<Hub>(std::move(keys), localName, "0123456789abcdef", options);
     hub->log = [this](const std::string& line) {
         std::lock_guard<std::mutex> lock(logMutex_);
         log_.push_back(line);

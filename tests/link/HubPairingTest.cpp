@@ -82,6 +82,32 @@ TEST_F(HubPairing, WrongCodesCountUntilFive) {
     EXPECT_EQ(problems[0], "Pairing stopped after 5 wrong codes. Press New code to try again.");
 }
 
+TEST_F(HubPairing, NamesNotUtf8OrLikeThisComputersAreRefusedAndSaidSo) {
+    localName = "desk";
+    openPairing("123456");
+    const std::pair<std::string, std::string> cases[] = {
+        {"m\xd0\xb0"
+         "c",
+         "pair refused: the PC name \"m\xd0\xb0"
+         "c\" looks like \"mac\", which names this computer's screens"},
+        {"d\xd0\xb5sk", "pair refused: the PC name \"d\xd0\xb5sk\" looks like this computer's own "
+                        "name \"desk\""},
+        // Lines are read as UTF-8, a byte that is not made a replacement mark.
+        {"PC\xff",
+         "pair refused: the PC name \"PC\xef\xbf\xbd\" is not UTF-8 (it holds a replacement mark)"},
+    };
+    for (const auto& [name, line] : cases) {
+        FakeAgent a(name);
+        ASSERT_TRUE(a.connect(port));
+        EXPECT_FALSE(a.pairStart("123456"));
+        EXPECT_TRUE(waitFor([&] { return logged(line); })) << line;
+    }
+    EXPECT_TRUE(confirms.empty());
+    FakeAgent fine("desk-2"); // the code is still open for a PC named as it should be
+    ASSERT_TRUE(fine.connect(port));
+    EXPECT_EQ(fine.pairStart("123456"), "confirm");
+}
+
 TEST_F(HubPairing, ACodeOfferedAgainOpensNothingOnceAPCUsedItOrItWasGuessedAt) {
     // A PC that proves the code spends it, however its pairing ends after that; the hub says
     // so, whichever way it was spent.
