@@ -1,9 +1,9 @@
 #include "app/SettingsHost.h"
 
-#include "app/DarkAlert.h"
 #include "app/DeskKeeper.h"
 #include "app/Log.h"
 #include "app/PcLink.h"
+#include "app/Questions.h"
 #include "app/SettingsWindow.h"
 #include "gaze/GazePicker.h"
 #include "link/LocalClipboard.h"
@@ -12,33 +12,12 @@
 #include "windows/SettingsModel.h"
 
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 #include <QScreen>
 
 #include <utility>
 
 namespace helm {
-
-namespace {
-
-bool askNewSecret() {
-    QMessageBox box;
-    box.setIcon(QMessageBox::Warning);
-    box.setText("Start over with a new secret?");
-    box.setInformativeText("Every PC disconnects and has to be paired again with a new 6-digit "
-                           "code. Helmvantor restarts.");
-    QPushButton* yes = box.addButton("New secret", QMessageBox::AcceptRole);
-    QPushButton* no = box.addButton("Cancel", QMessageBox::RejectRole);
-    box.setDefaultButton(yes);
-    box.setEscapeButton(no);
-    darkAlert(box);
-    box.exec();
-    return box.clickedButton() == yes;
-}
-
-} // namespace
 
 SettingsHost::SettingsHost(Prefs& prefs, Platform& platform, DeskKeeper& desk, PcLink& link,
                            bool noCamera, Hooks hooks)
@@ -80,7 +59,7 @@ void SettingsHost::setUp() {
         refresh();
     };
     s.onNewSecret = [this] {
-        bool yes = confirmNewSecret ? confirmNewSecret() : askNewSecret();
+        bool yes = confirmNewSecret ? confirmNewSecret() : Questions::askNewSecret();
         if (yes) {
             link_.newSecret();
         }

@@ -224,11 +224,7 @@ std::string ConnectPage::howTo(const std::optional<std::string>& lan,
 }
 
 bool ConnectPage::enter() {
-    if (!model.pairCheck()) {
-        return false;
-    }
-    model.onPairAnswer(true);
-    return true;
+    return model.pairCheck().has_value(); // nor does it move on past the question
 }
 
 } // namespace helm

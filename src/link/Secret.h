@@ -65,6 +65,9 @@ private:
 
     // The keys were not saved: says why in the log, and to the user once.
     bool notSaved(const std::string& problem, const std::string& reason);
+    // Stores an item; when the keyring wouldn't take it and the store kept it in a file
+    // instead, the user hears where.
+    SecretStore::Outcome write(const std::string& account, const std::string& value);
 };
 
 } // namespace helm

@@ -276,7 +276,7 @@ TEST(OnboardingView, ConnectPageShowsCodesAndStatus) {
     g.settle();
     EXPECT_TRUE(g.shows("Connected: TOWER, LAPTOP 7"));
 
-    // A waiting PC: the check code unbroken, and Return answers that it matches. The page's
+    // A waiting PC: the check code unbroken, and Return answers nothing. The page's
     // own code, which the hub takes only once the check is answered, shows only then.
     std::vector<bool> answers;
     g.model.onPairAnswer = [&](bool ok) { answers.push_back(ok); };
@@ -314,8 +314,8 @@ TEST(OnboardingView, ConnectPageShowsCodesAndStatus) {
     EXPECT_TRUE(fixedPitch(code->font()));
     EXPECT_TRUE(fixedPitch(check->font()));
     g.key(Qt::Key_Return);
-    EXPECT_EQ(std::vector<bool>{true}, answers);
-    EXPECT_EQ(3, g.model.step()) << "Return answered the PC, it did not move on";
+    EXPECT_EQ(std::vector<bool>{}, answers) << "Return paired without a click on It matches";
+    EXPECT_EQ(3, g.model.step()) << "Return moved on past the question";
 
     // Wrong tries used the code up: none shows until the user asks for another.
     g.model.setPairCheck(std::nullopt);
