@@ -19,10 +19,11 @@ Segmented::Segmented(const std::vector<std::string>& titles, int width,
     // keyboard's focus (Tab only) widens the border into the accent ring, taking the room from
     // the padding so nothing moves.
     const QString style =
-        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; "
-                       "padding: 3px 0; }"
-                       "QPushButton:checked { background: %3; color: %4; }"
-                       "QPushButton:focus { border: %5px solid %6; padding: %7px 0; }")
+        QStringLiteral(
+            "QPushButton { background: %1; color: %2; border: 1px solid %3; "
+            "padding: 3px 0; }"
+            "QPushButton:checked { background: %3; color: %4; }"
+            "QPushButton:focus { border: %5px solid %6; padding: %7px 0; outline: none; }")
             .arg(QColor(gPanel).name(), QColor(gMuted).name(), QColor(gLine).lighter(160).name(),
                  QColor(gInk).name())
             .arg(FocusRing::width)

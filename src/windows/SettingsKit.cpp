@@ -48,11 +48,12 @@ QPushButton* button(const std::string& s, std::function<void()> fn) {
     // focus widens the border into the accent ring, taking the room from the padding.
     const QString border = QColor(gLine).lighter(160).name();
     b->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; "
-                       "border-radius: 6px; padding: %4px %5px; }"
-                       "QPushButton:pressed { background: %3; }"
-                       "QPushButton:disabled { color: %6; }"
-                       "QPushButton:focus { border: %7px solid %8; padding: %9px %10px; }")
+        QStringLiteral(
+            "QPushButton { background: %1; color: %2; border: 1px solid %3; "
+            "border-radius: 6px; padding: %4px %5px; }"
+            "QPushButton:pressed { background: %3; }"
+            "QPushButton:disabled { color: %6; }"
+            "QPushButton:focus { border: %7px solid %8; padding: %9px %10px; outline: none; }")
             .arg(QColor(gLine).name(), QColor(gInk).name(), border)
             .arg(kButtonPadY)
             .arg(kButtonPadX)
