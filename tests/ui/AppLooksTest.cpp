@@ -1,9 +1,11 @@
 #include "ui/AppLooks.h"
 #include "support/WidgetApplication.h"
+#include "ui/DarkPalette.h"
 #include "ui/Palette.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QToolTip>
 #include <QWidget>
 
@@ -36,8 +38,16 @@ TEST(AppLooks, ToolTipsAreDarkAndEveryWindowCarriesTheProgramsIcon) {
         << picture.pixelColor(3, picture.height() / 2).name().toStdString();
     QToolTip::hideText();
 
-    // A window made anywhere, a dialog too, takes the icon: the green ring and dot.
+    // A window made anywhere, a dialog too, takes the icon: the green ring and dot. The
+    // fields in it keep the window's own dark palette.
     QWidget window;
+    window.setPalette(darkPalette());
+    auto* field = new QLineEdit(&window);
+    field->resize(120, 30);
+    window.show();
+    const QImage fieldPicture = field->grab().toImage();
+    EXPECT_TRUE(near(fieldPicture.pixelColor(60, 15), gPanel))
+        << fieldPicture.pixelColor(60, 15).name().toStdString();
     const QImage icon = window.windowIcon().pixmap(64).toImage();
     ASSERT_FALSE(icon.isNull());
     EXPECT_TRUE(near(icon.pixelColor(32, 32), gLive))
