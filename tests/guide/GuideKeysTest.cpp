@@ -96,71 +96,42 @@ TEST(GuideKeys, TabReachesEveryButtonOnShowButNeverTheDisabledContinue) {
 
 TEST(GuideKeys, TheFocusedButtonTakesReturnAndSpaceAndEscapeLeaves) {
     struct Case {
-        const char* what;
         int step;
         bool calibrating;
-        std::vector<std::pair<int, Qt::KeyboardModifiers>> keys;
+        const char* keys; // "!" closes the window and shows it again
         int after;
         bool open;
         int stops;
     };
-    const Qt::KeyboardModifiers none = Qt::NoModifier;
-    const int reopen = 0; // no key: the window closed and shown again
     const Case cases[] = {
-        {"Return on Skip",
-         1,
-         false,
-         {{Qt::Key_Tab, none}, {Qt::Key_Tab, none}, {Qt::Key_Return, none}},
-         2,
-         true,
-         0},
-        {"Space on Back", 1, false, {{Qt::Key_Tab, none}, {Qt::Key_Space, none}}, 0, true, 0},
-        {"arrows",
-         1,
-         false,
-         {{Qt::Key_Down, none},
-          {Qt::Key_Right, none},
-          {Qt::Key_Left, none},
-          {Qt::Key_Return, none}},
-         0,
-         true,
-         0},
-        {"Escape", 1, false, {{Qt::Key_Escape, none}}, 1, false, 0},
-        {"Escape on a button",
-         1,
-         false,
-         {{Qt::Key_Tab, none}, {Qt::Key_Escape, none}},
-         1,
-         false,
-         0},
-        {"Ctrl+W", 3, false, {{Qt::Key_W, Qt::ControlModifier}}, 3, false, 0},
-        {"Escape in a run", 4, true, {{Qt::Key_Escape, none}}, 4, true, 1},
+        {1, false, "Tab Tab Return", 2, true, 0}, // Skip
+        {1, false, "Tab Space", 0, true, 0},      // Back
+        {1, false, "Down Right Left Return", 0, true, 0},
+        {1, false, "Esc", 1, false, 0},
+        {1, false, "Tab Esc", 1, false, 0},
+        {3, false, "Ctrl+W", 3, false, 0},
+        {4, true, "Esc", 4, true, 1}, // a run is stopped first
         // Closed on a focused Back and opened again: Return is the main button's once more.
-        {"reopened",
-         2,
-         false,
-         {{Qt::Key_Tab, none}, {reopen, none}, {Qt::Key_Return, none}},
-         3,
-         true,
-         0},
+        {2, false, "Tab ! Return", 3, true, 0},
     };
     for (const Case& c : cases) {
         KeyGuide g(c.step, c.calibrating);
-        for (const auto& [key, mods] : c.keys) {
-            if (key == reopen) {
+        for (const QString& name : QString(c.keys).split(' ')) {
+            if (name == "!") {
                 g.view->close();
                 g.show();
                 continue;
             }
-            g.press(key, mods);
-            if (key != Qt::Key_Escape && key != Qt::Key_W && g.view->isVisible() &&
-                QApplication::focusWidget() != g.view.get()) {
-                EXPECT_TRUE(test::ringShown(*QApplication::focusWidget())) << c.what;
+            const QKeyCombination key = QKeySequence(name)[0];
+            g.press(key.key(), key.keyboardModifiers());
+            QWidget* focus = QApplication::focusWidget();
+            if (g.view->isVisible() && focus != nullptr && focus != g.view.get()) {
+                EXPECT_TRUE(test::ringShown(*focus)) << c.keys;
             }
         }
-        EXPECT_EQ(g.model.step(), c.after) << c.what;
-        EXPECT_EQ(g.view->isVisible(), c.open) << c.what;
-        EXPECT_EQ(g.stops, c.stops) << c.what;
+        EXPECT_EQ(g.model.step(), c.after) << c.keys;
+        EXPECT_EQ(g.view->isVisible(), c.open) << c.keys;
+        EXPECT_EQ(g.stops, c.stops) << c.keys;
     }
 }
 
