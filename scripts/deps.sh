@@ -39,6 +39,8 @@ packages=(
     sound-theme-freedesktop
     # the monospaced face of the pairing codes and the shortcut keys
     fonts-dejavu-core
+    # Qt's SVG plugin, which draws the program's icon for its windows
+    libqt6svg6
     # pgrep, with which scripts/run.sh names a copy that holds the hub's port
     procps
 )

@@ -6,6 +6,7 @@
 #include "desk/Defaults.h"
 #include "desk/DisplayList.h"
 #include "platform/DisplaySource.h"
+#include "ui/CloseKeys.h"
 #include "ui/DarkPalette.h"
 #include "windows/DeskView.h"
 
@@ -330,6 +331,7 @@ void DeskKeeper::openWindow() {
         w.setAttribute(Qt::WA_DeleteOnClose, false);
         auto* view = new DeskView(model(), d_, true, &w);
         view->setGeometry(w.rect());
+        closeOnKeys(w);
         if (QScreen* primary = QGuiApplication::primaryScreen()) {
             QRect area = primary->availableGeometry();
             w.move(area.center() - w.rect().center());

@@ -1,5 +1,6 @@
 #include "app/SettingsWindow.h"
 
+#include "ui/CloseKeys.h"
 #include "ui/DarkPalette.h"
 #include "windows/SettingsModel.h"
 #include "windows/SettingsView.h"
@@ -23,6 +24,7 @@ SettingsWindow::SettingsWindow(SettingsModel& model, Prefs& prefs) {
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(new SettingsView(model, prefs, this));
+    closeOnKeys(*this);
 }
 
 } // namespace helm

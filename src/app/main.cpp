@@ -18,6 +18,7 @@
 #include "platform/qt/QtDisplaySource.h"
 #include "platform/sim/FakeDisplaySource.h"
 #include "platform/x11/X11Server.h"
+#include "ui/AppLooks.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -131,6 +132,9 @@ int main(int argc, char** argv) {
     setUpLogPath();
     for (const std::string& line : buses.lines) {
         log(line);
+    }
+    if (std::optional<std::string> problem = applyAppLooks()) {
+        log(*problem);
     }
     // A tray program lives on with no window open.
     QApplication::setQuitOnLastWindowClosed(false);
