@@ -16,7 +16,8 @@ packages=(
     x11-xkb-utils
     # a compositing manager for the overlay panels' tests and benchmark
     xcompmgr
-    # a window manager, whose focus rules the questions' test runs under
+    # a window manager for the windows' and the questions' tests: frames, work area,
+    # minimizing, focus rules
     openbox
     # a session bus of their own for the tray tests (dbus-run-session)
     dbus-daemon

@@ -5,15 +5,14 @@
 #include "app/PcLink.h"
 #include "app/Questions.h"
 #include "app/SettingsWindow.h"
+#include "app/WindowPlace.h"
 #include "gaze/GazePicker.h"
 #include "link/LocalClipboard.h"
 #include "overlays/draw/JumpPreview.h"
 #include "platform/Platform.h"
 #include "windows/SettingsModel.h"
 
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 
 #include <utility>
 
@@ -174,15 +173,9 @@ void SettingsHost::open() {
                 }
             });
         }
-        if (QScreen* primary = QGuiApplication::primaryScreen()) {
-            QRect area = primary->availableGeometry();
-            window_->move(area.center() - window_->rect().center());
-        }
     }
     refresh();
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    WindowPlace::present(*window_, SettingsWindow::wanted);
 }
 
 } // namespace helm

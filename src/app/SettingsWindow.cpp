@@ -11,11 +11,17 @@
 
 namespace helm {
 
+const QSize SettingsWindow::wanted(820, 560);
+const QSize SettingsWindow::least(640, 420);
+
 SettingsWindow::SettingsWindow(SettingsModel& model, Prefs& prefs) {
     setWindowTitle("Helmvantor Settings");
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(820, 560);
+    // Smaller screens get less of the page, which scrolls.
+    setMinimumSize(least);
+    setMaximumSize(wanted);
+    resize(wanted);
     if (QStyle* fusion = QStyleFactory::create("Fusion")) {
         fusion->setParent(this); // a widget's style is not owned by it
         setStyle(fusion);

@@ -41,7 +41,8 @@ QWidget* divider() {
 OnboardingView::OnboardingView(OnboardingModel& model, DeskModel& desk, Defaults& defaults,
                                QWidget* parent)
     : QWidget(parent), model_(model), desk_(desk), defaults_(defaults) {
-    setFixedSize(960, 720);
+    // Held, so the footer's buttons coming and going never change what a window asks for.
+    setMinimumSize(least);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, gGround);
@@ -59,10 +60,17 @@ OnboardingView::OnboardingView(OnboardingModel& model, DeskModel& desk, Defaults
     header_ = new GuideHeader();
     v->addWidget(header_);
     v->addWidget(divider());
+    // On a screen too small for the whole page it scrolls, between a header and a footer that
+    // always show. The keys stay with the view.
+    auto* scroll = new QScrollArea();
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);
     area_ = new QWidget();
     auto* a = new QVBoxLayout(area_);
     a->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(area_, 1);
+    scroll->setWidget(area_);
+    v->addWidget(scroll, 1);
     v->addWidget(divider());
     footer_ = new GuideFooter(model_);
     v->addWidget(footer_);

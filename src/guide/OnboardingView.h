@@ -14,9 +14,10 @@ class GuideHeader;
 class GuidePage;
 class OnboardingModel;
 
-// The set-up guide's whole content, 960 × 720: the header with the step indicator, the page of
-// the current step and the footer with its buttons. Reads everything from the guide model (and
-// hands the desk model to the pages that show the desk), so it draws without the application.
+// The set-up guide's whole content, made for 960 × 720: the header with the step indicator, the
+// page of the current step (scrolled when there is less room) and the footer with its buttons.
+// Reads everything from the guide model (and hands the desk model to the pages that show the desk),
+// so it draws without the application.
 //
 // The model stores many fields at a time and each store notifies: the view brings itself up to
 // date once per event-loop turn, in place, and builds a new page only when the step changed.
@@ -34,6 +35,11 @@ public:
     // Brings the view up to date now; otherwise it happens after the model's last change in
     // this turn of the event loop.
     void sync();
+
+    // The size it is made for, and the least it is given: below that the page scrolls.
+    static constexpr QSize made{960, 720};
+    static constexpr QSize least{640, 420};
+    QSize sizeHint() const override { return made; }
 
     GuideHeader* header() const { return header_; }
     GuideFooter* footer() const { return footer_; }

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -78,7 +79,8 @@ TEST_F(AppSettingsTest, HealthAndOneWindow) {
     QWidget* first = app->settings().window();
     app->settings().open();
     EXPECT_EQ(app->settings().window(), first);
-    EXPECT_EQ(first->size(), QSize(820, 560));
+    EXPECT_EQ(first->maximumSize(), QSize(820, 560));
+    EXPECT_TRUE(first->screen()->availableGeometry().contains(first->frameGeometry()));
     EXPECT_EQ(first->windowTitle(), "Helmvantor Settings");
     EXPECT_TRUE(first->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(first->windowFlags() & Qt::WindowMinimizeButtonHint);
