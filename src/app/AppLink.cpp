@@ -12,7 +12,7 @@ namespace helm {
 
 std::unique_ptr<PcLink> App::makeLink() {
     PcLink::Hooks hooks;
-    hooks.note = [this](const std::string& text) { status_->note(text); };
+    hooks.problem = [this](const std::string& text) { status_->problem(text); };
     hooks.refresh = [this] { status_->refresh(); };
     hooks.keysIn = [this] { settings_->refreshShown(); };
     hooks.after = [this](double secs, std::function<void()> fn) { after(secs, std::move(fn)); };

@@ -33,7 +33,8 @@ class PcLink {
 public:
     // What the link asks of the rest of the program.
     struct Hooks {
-        std::function<void(const std::string& text)> note;
+        // A problem the user must know of: the keys, the network, a new secret.
+        std::function<void(const std::string& text)> problem;
         std::function<void()> refresh;
         // The stored keys are in: the Computers page says where they are kept.
         std::function<void()> keysIn;

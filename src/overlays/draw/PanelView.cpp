@@ -71,8 +71,10 @@ PanelView::PanelView(HUDModel& model, QWidget* parent) : QWidget(parent), model_
     });
 }
 
-void PanelView::paint(QPainter& g, const HUDState& state, const std::optional<std::string>& note) {
-    const bool warn = state.warn();
+void PanelView::paint(QPainter& g, const HUDState& state, const std::optional<std::string>& note,
+                      NoteKind kind) {
+    const bool problem = note && kind == NoteKind::problem;
+    const bool warn = state.warn() || problem;
     g.save();
     g.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
@@ -85,9 +87,11 @@ void PanelView::paint(QPainter& g, const HUDState& state, const std::optional<st
     QFontMetricsF fs(status, g.device());
     QFontMetricsF fm(small, g.device());
     const double h1 = fs.height();
+    // A problem's lines make room for the warning sign before them.
+    const double signRoom = problem ? 18 : 0;
     QStringList noteLines;
     if (note) {
-        noteLines = twoLines(QString::fromStdString(*note), small, inner);
+        noteLines = twoLines(QString::fromStdString(*note), small, inner - signRoom);
     }
     const double h2 =
         note ? std::max<qsizetype>(noteLines.size(), 1) * fm.lineSpacing() : fm.height();
@@ -112,9 +116,15 @@ void PanelView::paint(QPainter& g, const HUDState& state, const std::optional<st
     const double y2 = top + h1 + 8;
     g.setFont(small);
     if (note) {
-        g.setPen(gLive);
+        if (problem) {
+            g.fillPath(Symbols::path("exclamationmark.triangle.fill", 13)
+                           .translated(padX + 7, y2 + fm.lineSpacing() / 2),
+                       gWarn);
+        }
+        g.setPen(problem ? gWarn : gLive);
         for (int i = 0; i < noteLines.size(); ++i) {
-            g.drawText(QRectF(padX, y2 + i * fm.lineSpacing(), inner, fm.lineSpacing()),
+            g.drawText(QRectF(padX + signRoom, y2 + i * fm.lineSpacing(), inner - signRoom,
+                              fm.lineSpacing()),
                        Qt::AlignLeft | Qt::AlignVCenter, noteLines[i]);
         }
     } else {
@@ -132,7 +142,7 @@ void PanelView::paint(QPainter& g, const HUDState& state, const std::optional<st
 
 void PanelView::paintEvent(QPaintEvent*) {
     QPainter g(this);
-    paint(g, model_.state(), model_.note());
+    paint(g, model_.state(), model_.note(), model_.noteKind());
 }
 
 } // namespace helm
