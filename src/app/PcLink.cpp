@@ -120,6 +120,10 @@ void PcLink::keysArrived(PCKeys keys) {
     hooks_.keysIn(); // the Computers page says where the keys are kept
 }
 
+bool PcLink::keysKept() const {
+    return !secrets_ || secrets_->keysKept();
+}
+
 void PcLink::whenKeys(std::function<void()> fn) {
     hub();
     if (keysIn_) {
@@ -239,6 +243,7 @@ void PcLink::wire(const std::function<void(Hub&)>& others) {
     h.onConfirm = fromPC(std::move(h.onConfirm));
     h.onPaired = fromPC(std::move(h.onPaired));
     h.onPairLeft = fromPC(std::move(h.onPairLeft));
+    h.onPairUnsaved = fromPC(std::move(h.onPairUnsaved));
     h.onEdge = fromPC(std::move(h.onEdge));
     h.onActivity = fromPC(std::move(h.onActivity));
     h.onRemoteInput = fromPC(std::move(h.onRemoteInput));

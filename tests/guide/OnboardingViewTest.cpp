@@ -331,6 +331,76 @@ TEST(OnboardingView, ConnectPageShowsCodesAndStatus) {
     EXPECT_GE(fresh->height(), fresh->sizeHint().height());
 }
 
+// After "It matches" the page says the pairing worked, not a fresh code and "Waiting for your
+// PC…"; a PC that leaves is named; with keys that can't be kept no code is offered, and why.
+TEST(OnboardingView, ConnectPageSaysWhatBecameOfThePairing) {
+    struct Case {
+        const char* name;
+        std::optional<OnboardingModel::Pairing> pairing;
+        std::vector<std::string> agents; // given in turn
+        std::optional<std::string> keysProblem;
+        std::vector<const char*> shown;
+        bool code, fresh;
+    };
+    const std::string keys = "The stored PC keys can't be read.";
+    const Case cases[] = {
+        {"finishing",
+         OnboardingModel::Pairing{"TOWER", false},
+         {},
+         std::nullopt,
+         {"Pairing with TOWER…", "Waiting for your PC…"},
+         false,
+         false},
+        {"paired",
+         OnboardingModel::Pairing{"TOWER", true},
+         {},
+         std::nullopt,
+         {"Paired with TOWER. To pair another PC, press New code.",
+          "Paired with TOWER. Waiting for it to connect…"},
+         false,
+         true},
+        {"paired and connected",
+         OnboardingModel::Pairing{"TOWER", true},
+         {"tower"},
+         std::nullopt,
+         {"Connected: TOWER"},
+         false,
+         true},
+        {"the PC left",
+         std::nullopt,
+         {"tower", ""},
+         std::nullopt,
+         {"TOWER is no longer connected. Waiting for your PC…"},
+         true,
+         true},
+        {"keys can't be kept",
+         std::nullopt,
+         {},
+         keys,
+         {"No code: a PC paired now couldn't be kept.", keys.c_str()},
+         false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Guide g;
+        g.model.setCode("730146");
+        g.model.setStep(3);
+        g.model.setPairing(c.pairing);
+        g.model.setKeysProblem(c.keysProblem);
+        for (const std::string& agent : c.agents) {
+            g.model.setAgents(agent.empty() ? std::vector<std::string>{}
+                                            : std::vector<std::string>{agent});
+        }
+        g.settle();
+        for (const char* text : c.shown) {
+            EXPECT_TRUE(g.shows(text)) << text;
+        }
+        EXPECT_EQ(g.shows("Code 7 3 0 1 4 6"), c.code);
+        EXPECT_EQ(g.shows("New code"), c.fresh);
+    }
+}
+
 TEST(OnboardingView, LookPageListsScreensByNumberAndCounts) {
     Guide g;
     // Given out of order, with a tie on number 2 that keeps its given order.
