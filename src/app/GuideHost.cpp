@@ -198,7 +198,7 @@ void GuideHost::keysIn() {
         return;
     }
     model_.setKeysProblem("The stored PC keys can't be read, so no PC can be paired this run. "
-                          "Restart Helmvantor once the keyring works; the log says why.");
+                          "The log says why; restart Helmvantor once that's fixed.");
     offerPairCode();
 }
 

@@ -218,21 +218,26 @@ void ConnectPage::sync() {
     for (const std::string& name : model.gone()) {
         gone += (gone.empty() ? "" : ", ") + shownPCName(name);
     }
-    const bool paired = pairing && pairing->done;
+    // The PC just paired is on its way until it has come and gone.
+    const bool coming = pairing && pairing->done &&
+                        std::ranges::none_of(model.gone(), [&pairing](const std::string& name) {
+                            return shownPCName(name) == pairing->pc;
+                        });
     std::string line = "Waiting for your PC\u2026";
     if (!model.agents().empty()) {
         line = "Connected: " + names;
-    } else if (paired) {
+    } else if (coming) {
         line = "Paired with " + pairing->pc + ". Waiting for it to connect\u2026";
     } else if (!gone.empty()) {
         line = gone + (model.gone().size() == 1 ? " is" : " are") + " no longer connected. " + line;
     }
-    pcs_->set(!model.agents().empty() || paired, line, line);
+    pcs_->set(!model.agents().empty() || coming, line, line);
     const std::optional<std::string>& note =
         model.pairNote() ? model.pairNote() : model.keysProblem();
     pairNote_->setVisible(note.has_value());
     GuideBlocks::setText(pairNote_, note.value_or(""));
     GuideBlocks::setText(howTo_, howTo(lan, model.tailscaleIP()));
+    howTo_->setVisible(!model.keysProblem()); // about a code the page doesn't show
 }
 
 std::string ConnectPage::howTo(const std::optional<std::string>& lan,

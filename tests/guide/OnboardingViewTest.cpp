@@ -141,24 +141,39 @@ TEST(OnboardingView, ReturnMovesOnOnlyWhenTheStepIsDone) {
     }
 }
 
+// A step passed is done only when what it asks for is: a new model has no camera, no PC and no
+// screens, so those steps show as skipped, never ticked.
 TEST(OnboardingView, IndicatorNamesEachStepAndItsState) {
     struct Case {
         int step;
+        bool setUp; // camera allowed, a PC connected, every screen learned
         std::vector<const char*> names;
     };
     const Case cases[] = {
         {0,
+         false,
          {"Step 1, Camera, to do", "Step 2, Keyboard, to do", "Step 3, Connect PC, to do",
           "Step 4, Calibrate, to do", "Step 5, Fine-tune, to do"}},
         {3,
+         true,
          {"Step 1, Camera, done", "Step 2, Keyboard, done", "Step 3, Connect PC, current",
           "Step 4, Calibrate, to do", "Step 5, Fine-tune, to do"}},
         {6,
+         true,
          {"Step 1, Camera, done", "Step 2, Keyboard, done", "Step 3, Connect PC, done",
           "Step 4, Calibrate, done", "Step 5, Fine-tune, done"}},
+        {6,
+         false,
+         {"Step 1, Camera, skipped", "Step 2, Keyboard, done", "Step 3, Connect PC, skipped",
+          "Step 4, Calibrate, skipped", "Step 5, Fine-tune, done"}},
     };
     for (const Case& c : cases) {
         Guide g;
+        if (c.setUp) {
+            g.model.setCamera(OnboardingModel::Camera::allowed);
+            g.model.setAgents({"tower"});
+            g.screens = {screen("a", 1, true)};
+        }
         g.model.setStep(c.step);
         g.settle();
         for (const char* name : c.names) {
@@ -366,12 +381,12 @@ TEST(OnboardingView, ConnectPageSaysWhatBecameOfThePairing) {
          {"Connected: TOWER"},
          false,
          true},
-        {"the PC left",
-         std::nullopt,
+        {"the paired PC came and left",
+         OnboardingModel::Pairing{"TOWER", true},
          {"tower", ""},
          std::nullopt,
          {"TOWER is no longer connected. Waiting for your PC…"},
-         true,
+         false,
          true},
         {"keys can't be kept",
          std::nullopt,
@@ -398,6 +413,48 @@ TEST(OnboardingView, ConnectPageSaysWhatBecameOfThePairing) {
         }
         EXPECT_EQ(g.shows("Code 7 3 0 1 4 6"), c.code);
         EXPECT_EQ(g.shows("New code"), c.fresh);
+    }
+}
+
+// The last page invites a try only with a camera, a PC and the screens learned; otherwise it
+// names what is missing.
+TEST(OnboardingView, DonePageNamesWhatWasSkipped) {
+    struct Case {
+        bool camera, pc, learned;
+        std::vector<const char*> shown, hidden;
+    };
+    const char* tryIt = "Try it: look at your PC and start typing.";
+    const char* unfinished = "Set-up isn't finished.";
+    const Case cases[] = {
+        {false,
+         false,
+         false,
+         {unfinished, "No camera", "No PC connected"},
+         {tryIt, "Screens not learned"}},
+        {true,
+         false,
+         false,
+         {unfinished, "No PC connected", "Screens not learned"},
+         {tryIt, "No camera"}},
+        {true, true, true, {tryIt}, {unfinished, "No camera", "No PC connected"}},
+    };
+    for (const Case& c : cases) {
+        Guide g;
+        if (c.camera) {
+            g.model.setCamera(OnboardingModel::Camera::allowed);
+        }
+        if (c.pc) {
+            g.model.setAgents({"tower"});
+        }
+        g.screens = {screen("a", 1, c.learned)};
+        g.model.setStep(6);
+        g.settle();
+        for (const char* text : c.shown) {
+            EXPECT_TRUE(g.shows(text)) << text;
+        }
+        for (const char* text : c.hidden) {
+            EXPECT_FALSE(g.shows(text)) << text;
+        }
     }
 }
 
