@@ -73,14 +73,15 @@ PanelView::PanelView(HUDModel& model, QWidget* parent) : QWidget(parent), model_
 
 void PanelView::paint(QPainter& g, const HUDState& state, const std::optional<std::string>& note,
                       NoteKind kind) {
+    const bool warn = state.warn();
+    // A problem's note outlines the box in the warning colour; the status row keeps its own.
     const bool problem = note && kind == NoteKind::problem;
-    const bool warn = state.warn() || problem;
     g.save();
     g.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
     box.addRoundedRect(QRectF(0, 0, boxW, boxH), 14, 14);
     g.fillPath(box, paint::withAlpha(gGround, 0.94));
-    g.strokePath(box, paint::pen(warn ? paint::withAlpha(gWarn, 0.6) : gLine, 1));
+    g.strokePath(box, paint::pen(warn || problem ? paint::withAlpha(gWarn, 0.6) : gLine, 1));
 
     QFont status = Fonts::font(13, QFont::DemiBold, g.device());
     QFont small = Fonts::font(12, QFont::Normal, g.device());
