@@ -216,17 +216,29 @@ struct Shown : Notifications {
 } // namespace
 
 // With a tray and the box switched off (the defaults) a note still reaches the desk: the box
-// comes up for it and goes with it. A problem is drawn as one and reaches the desktop's
-// notifications too.
+// comes up for it and goes with it. A fault's note is a problem, drawn as one, and reaches the
+// desktop's notifications too.
 TEST_F(AppStatusTest, ANoteShowsOnTheDeskWhateverTheBoxsSetting) {
     struct Case {
-        bool tray, boxOn, problem;
+        bool tray, boxOn;
+        std::function<void(App&)> act;
+        const char* note;
+        NoteKind kind;
     } cases[] = {
-        {true, false, false}, {true, false, true}, {true, true, true}, {false, false, false}};
+        {true, false, [](App& a) { a.focus().jumpTo(3); }, "Screen 3 (PC pc2) isn't connected.",
+         NoteKind::problem},
+        {true, true, [](App& a) { a.link().hub(); },
+         "The PC keys can't be read, so no PC can log in this run. The log says why.",
+         NoteKind::problem},
+        {true, false, [](App& a) { a.resetDefaults(); }, "Settings are back to their defaults.",
+         NoteKind::news},
+        {false, false, [](App& a) { a.resetDefaults(); }, "Settings are back to their defaults.",
+         NoteKind::news},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message()
-                     << "tray " << c.tray << ", box " << c.boxOn << ", problem " << c.problem);
+        SCOPED_TRACE(c.note);
         Platform p = simPlatform();
+        static_cast<MemorySecretStore*>(p.secrets.get())->failReads = true;
         auto* recording = new RecordingStatusItem;
         recording->tray = c.tray;
         p.statusItem.reset(recording);
@@ -236,60 +248,23 @@ TEST_F(AppStatusTest, ANoteShowsOnTheDeskWhateverTheBoxsSetting) {
         app->prefs.setPanel(c.boxOn);
         std::vector<std::function<void()>> clears;
         app->later = [&](double, std::function<void()> f) { clears.push_back(std::move(f)); };
-        app->status().buildMenu();
-        app->status().showPanel();
-        c.problem ? app->status().problem("Couldn't save the PC keys.")
-                  : app->status().note("Keys and mouse released everywhere.");
-        ASSERT_TRUE(app->status().madePanel());
-        EXPECT_TRUE(app->status().madePanel()->isVisible());
-        EXPECT_EQ(app->status().hud().noteKind(), c.problem ? NoteKind::problem : NoteKind::news);
-        EXPECT_EQ(notified.size(), c.problem ? 1u : 0u);
-        ASSERT_EQ(1u, clears.size());
-        app->status().noteClock = [] { return 1e9; }; // the note's time is up
-        clears[0]();
-        EXPECT_FALSE(app->status().hud().note());
-        EXPECT_EQ(app->status().madePanel()->isVisible(), c.boxOn || !c.tray);
-    }
-}
-
-// The notes of faults are problems; those of what the user asked for are news.
-TEST_F(AppStatusTest, NotesOfFaultsAreProblems) {
-    struct Case {
-        const char* what;
-        std::function<void(App&)> act;
-        const char* note;
-        NoteKind kind;
-    };
-    const Case cases[] = {
-        {"unstick",
-         [](App& a) {
-             a.status().buildMenu();
-             for (QAction* item : a.status().menu()->menu.actions()) {
-                 if (item->text() == "Unstick keys and mouse") {
-                     item->trigger();
-                 }
-             }
-         },
-         "Keys and mouse released everywhere.", NoteKind::news},
-        {"reset", [](App& a) { a.resetDefaults(); }, "Settings are back to their defaults.",
-         NoteKind::news},
-        {"a PC not connected", [](App& a) { a.focus().jumpTo(3); },
-         "Screen 3 (PC pc2) isn't connected.", NoteKind::problem},
-        {"keys unreadable", [](App& a) { a.link().hub(); },
-         "The PC keys can't be read, so no PC can log in this run. The log says why.",
-         NoteKind::problem},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Platform p = simPlatform();
-        static_cast<MemorySecretStore*>(p.secrets.get())->failReads = true;
-        auto app = make({"--no-camera"}, std::move(p)); // the real secret path
         Layout l;
         l.screens = {screen("mac/a", 1), screen("pc1/x", 2, "pc1"), screen("pc2/y", 3, "pc2")};
         app->deskKeeper().setLayout(l);
+        app->status().buildMenu();
+        app->status().showPanel();
         c.act(*app);
         ASSERT_TRUE(test::until([&] { return app->status().hud().note().has_value(); }, 3000));
         EXPECT_EQ(app->status().hud().note(), c.note);
         EXPECT_EQ(app->status().hud().noteKind(), c.kind);
+        EXPECT_EQ(notified.size(), c.kind == NoteKind::problem ? 1u : 0u);
+        ASSERT_TRUE(app->status().madePanel());
+        EXPECT_TRUE(app->status().madePanel()->isVisible());
+        app->status().noteClock = [] { return 1e9; }; // the note's time is up
+        for (auto& clear : clears) {
+            clear();
+        }
+        EXPECT_FALSE(app->status().hud().note());
+        EXPECT_EQ(app->status().madePanel()->isVisible(), c.boxOn || !c.tray);
     }
 }

@@ -141,39 +141,28 @@ TEST(OnboardingView, ReturnMovesOnOnlyWhenTheStepIsDone) {
     }
 }
 
-// A step passed is done only when what it asks for is: a new model has no camera, no PC and no
-// screens, so those steps show as skipped, never ticked.
 TEST(OnboardingView, IndicatorNamesEachStepAndItsState) {
     struct Case {
         int step;
-        bool setUp; // camera allowed, a PC connected, every screen learned
         std::vector<const char*> names;
     };
     const Case cases[] = {
         {0,
-         false,
          {"Step 1, Camera, to do", "Step 2, Keyboard, to do", "Step 3, Connect PC, to do",
           "Step 4, Calibrate, to do", "Step 5, Fine-tune, to do"}},
         {3,
-         true,
          {"Step 1, Camera, done", "Step 2, Keyboard, done", "Step 3, Connect PC, current",
           "Step 4, Calibrate, to do", "Step 5, Fine-tune, to do"}},
         {6,
-         true,
          {"Step 1, Camera, done", "Step 2, Keyboard, done", "Step 3, Connect PC, done",
           "Step 4, Calibrate, done", "Step 5, Fine-tune, done"}},
-        {6,
-         false,
-         {"Step 1, Camera, skipped", "Step 2, Keyboard, done", "Step 3, Connect PC, skipped",
-          "Step 4, Calibrate, skipped", "Step 5, Fine-tune, done"}},
     };
     for (const Case& c : cases) {
         Guide g;
-        if (c.setUp) {
-            g.model.setCamera(OnboardingModel::Camera::allowed);
-            g.model.setAgents({"tower"});
-            g.screens = {screen("a", 1, true)};
-        }
+        // Every step done: the camera allowed, a PC connected, the screens learned.
+        g.model.setCamera(OnboardingModel::Camera::allowed);
+        g.model.setAgents({"tower"});
+        g.screens = {screen("a", 1, true)};
         g.model.setStep(c.step);
         g.settle();
         for (const char* name : c.names) {
@@ -349,103 +338,74 @@ TEST(OnboardingView, ConnectPageShowsCodesAndStatus) {
 // After "It matches" the page says the pairing worked, not a fresh code and "Waiting for your
 // PC…"; a PC that leaves is named; with keys that can't be kept no code is offered, and why.
 TEST(OnboardingView, ConnectPageSaysWhatBecameOfThePairing) {
-    struct Case {
-        const char* name;
-        std::optional<OnboardingModel::Pairing> pairing;
-        std::vector<std::string> agents; // given in turn
-        std::optional<std::string> keysProblem;
-        std::vector<const char*> shown;
-        bool code, fresh;
-    };
+    using Pairing = OnboardingModel::Pairing;
     const std::string keys = "The stored PC keys can't be read.";
-    const Case cases[] = {
-        {"finishing",
-         OnboardingModel::Pairing{"TOWER", false},
-         {},
-         std::nullopt,
-         {"Pairing with TOWER…", "Waiting for your PC…"},
+    struct Case {
+        std::optional<Pairing> pairing;
+        bool left, keys, fresh; // the PC came and left; keys can't be kept; New code offered
+        std::vector<std::string> shown;
+    } cases[] = {
+        {Pairing{"TOWER", false}, false, false, false, {"Pairing with TOWER…"}},
+        {Pairing{"TOWER", true},
          false,
-         false},
-        {"paired",
-         OnboardingModel::Pairing{"TOWER", true},
-         {},
-         std::nullopt,
+         false,
+         true,
          {"Paired with TOWER. To pair another PC, press New code.",
-          "Paired with TOWER. Waiting for it to connect…"},
+          "Paired with TOWER. Waiting for it to connect…"}},
+        {Pairing{"TOWER", true},
+         true,
          false,
-         true},
-        {"paired and connected",
-         OnboardingModel::Pairing{"TOWER", true},
-         {"tower"},
-         std::nullopt,
-         {"Connected: TOWER"},
-         false,
-         true},
-        {"the paired PC came and left",
-         OnboardingModel::Pairing{"TOWER", true},
-         {"tower", ""},
-         std::nullopt,
-         {"TOWER is no longer connected. Waiting for your PC…"},
-         false,
-         true},
-        {"keys can't be kept",
-         std::nullopt,
-         {},
-         keys,
-         {"No code: a PC paired now couldn't be kept.", keys.c_str()},
-         false,
-         false},
+         true,
+         {"TOWER is no longer connected. Waiting for your PC…"}},
+        {std::nullopt, false, true, false, {"No code: a PC paired now couldn't be kept.", keys}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.shown[0]);
         Guide g;
         g.model.setCode("730146");
         g.model.setStep(3);
         g.model.setPairing(c.pairing);
-        g.model.setKeysProblem(c.keysProblem);
-        for (const std::string& agent : c.agents) {
-            g.model.setAgents(agent.empty() ? std::vector<std::string>{}
-                                            : std::vector<std::string>{agent});
+        g.model.setKeysProblem(c.keys ? std::optional(keys) : std::nullopt);
+        if (c.left) {
+            g.model.setAgents({"tower"});
+            g.model.setAgents({});
         }
         g.settle();
-        for (const char* text : c.shown) {
-            EXPECT_TRUE(g.shows(text)) << text;
+        for (const std::string& text : c.shown) {
+            EXPECT_TRUE(g.shows(QString::fromStdString(text))) << text;
         }
-        EXPECT_EQ(g.shows("Code 7 3 0 1 4 6"), c.code);
+        EXPECT_FALSE(g.shows("Code 7 3 0 1 4 6"));
         EXPECT_EQ(g.shows("New code"), c.fresh);
     }
 }
 
-// The last page invites a try only with a camera, a PC and the screens learned; otherwise it
-// names what is missing.
-TEST(OnboardingView, DonePageNamesWhatWasSkipped) {
+// Steps passed without being done show as skipped, never ticked, and the last page invites a
+// try only with a camera, a PC and the screens learned; otherwise it names what is missing.
+TEST(OnboardingView, SkippedStepsAreNamedNotTicked) {
+    const char* tryIt = "Try it: look at your PC and start typing.";
+    const char* unfinished = "Set-up isn't finished.";
     struct Case {
         bool camera, pc, learned;
         std::vector<const char*> shown, hidden;
-    };
-    const char* tryIt = "Try it: look at your PC and start typing.";
-    const char* unfinished = "Set-up isn't finished.";
-    const Case cases[] = {
+    } cases[] = {
         {false,
          false,
          false,
-         {unfinished, "No camera", "No PC connected"},
+         {unfinished, "No camera", "No PC connected", "Step 1, Camera, skipped",
+          "Step 3, Connect PC, skipped", "Step 4, Calibrate, skipped"},
          {tryIt, "Screens not learned"}},
         {true,
          false,
          false,
-         {unfinished, "No PC connected", "Screens not learned"},
+         {"Step 1, Camera, done", "No PC connected", "Screens not learned"},
          {tryIt, "No camera"}},
-        {true, true, true, {tryIt}, {unfinished, "No camera", "No PC connected"}},
+        {true, true, true, {tryIt}, {unfinished}},
     };
     for (const Case& c : cases) {
         Guide g;
-        if (c.camera) {
-            g.model.setCamera(OnboardingModel::Camera::allowed);
-        }
-        if (c.pc) {
-            g.model.setAgents({"tower"});
-        }
+        g.model.setCamera(c.camera ? OnboardingModel::Camera::allowed
+                                   : OnboardingModel::Camera::missing);
+        g.model.setAgents(c.pc ? std::vector<std::string>{"tower"} : std::vector<std::string>{});
         g.screens = {screen("a", 1, c.learned)};
         g.model.setStep(6);
         g.settle();

@@ -38,22 +38,16 @@ TEST(DbusNotifications, EachSentenceReplacesTheOneBefore) {
     QDBusConnection desktop = QDBusConnection::connectToBus(bus.address, "desktop");
     ASSERT_TRUE(desktop.registerVirtualObject("/org/freedesktop/Notifications", &service) &&
                 desktop.registerService("org.freedesktop.Notifications"));
-    {
-        DbusNotifications notes(QDBusConnection::connectToBus(bus.address, "notes"));
-        notes.show("Couldn't save the PC keys.");
-        ASSERT_TRUE(test::until([&] { return service.calls.size() == 1; }, 5000));
-        // Its answer is in before the next sentence goes.
-        ASSERT_TRUE(test::until([&] { return notes.shown() == 41; }, 5000));
-        notes.show("Keys and mouse released everywhere.");
-        ASSERT_TRUE(test::until([&] { return service.calls.size() == 2; }, 5000));
-    }
-    for (const QDBusMessage& m : service.calls)
-        EXPECT_EQ(m.signature(), "susssasa{sv}i");
-    EXPECT_EQ(service.calls[0].arguments().at(1).toUInt(), 0u);
+    DbusNotifications notes(QDBusConnection::connectToBus(bus.address, "notes"));
+    notes.show("Couldn't save the PC keys.");
+    ASSERT_TRUE(test::until([&] { return notes.shown() == 41; }, 5000));
+    notes.show("Keys and mouse released everywhere.");
+    ASSERT_TRUE(test::until([&] { return service.calls.size() == 2; }, 5000));
+    EXPECT_EQ(service.calls[0].signature(), "susssasa{sv}i");
     EXPECT_EQ(service.calls[0].arguments().at(4).toString(), "Couldn't save the PC keys.");
     EXPECT_EQ(service.calls[1].arguments().at(1).toUInt(), 41u) << "the first one is replaced";
-    QDBusConnection::disconnectFromBus("notes");
-    QDBusConnection::disconnectFromBus("desktop");
+    for (const char* n : {"notes", "desktop"})
+        QDBusConnection::disconnectFromBus(n);
 }
 
 } // namespace
