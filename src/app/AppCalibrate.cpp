@@ -13,6 +13,7 @@ std::unique_ptr<CalibrationRuns> App::makeRuns() {
     hooks.after = [this](double secs, std::function<void()> fn) { after(secs, std::move(fn)); };
     hooks.now = [this] { return gazeNow(); };
     hooks.note = [this](const std::string& text) { status_->note(text); };
+    hooks.problem = [this](const std::string& text) { status_->problem(text); };
     hooks.guide = [this]() -> OnboardingModel& { return guide_->model(); };
     hooks.checkResult = [this](const std::string& sentence) {
         settings_->model().setCheckResult(sentence);

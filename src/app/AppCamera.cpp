@@ -7,7 +7,7 @@ namespace helm {
 
 std::unique_ptr<CameraSwitch> App::makeCamera() {
     CameraSwitch::Hooks hooks;
-    hooks.note = [this](const std::string& text) { status_->note(text); };
+    hooks.problem = [this](const std::string& text) { status_->problem(text); };
     hooks.refresh = [this] { status_->refresh(); };
     hooks.after = [this](double secs, std::function<void()> fn) { after(secs, std::move(fn)); };
     hooks.now = [this] { return gazeNow(); };

@@ -8,6 +8,7 @@ namespace helm {
 std::unique_ptr<ClipboardHandOver> App::makeHandOver() {
     ClipboardHandOver::Hooks hooks;
     hooks.note = [this](const std::string& text) { status_->note(text); };
+    hooks.problem = [this](const std::string& text) { status_->problem(text); };
     hooks.after = [this](double secs, std::function<void()> fn) { after(secs, std::move(fn)); };
     hooks.layout = [this]() -> const Layout& { return desk_->layout(); };
     hooks.screen = [this](const std::string& id) { return desk_->screen(id); };

@@ -7,7 +7,7 @@ namespace helm {
 
 std::unique_ptr<FocusMoves> App::makeFocus() {
     FocusMoves::Hooks hooks;
-    hooks.note = [this](const std::string& text) { status_->note(text); };
+    hooks.problem = [this](const std::string& text) { status_->problem(text); };
     hooks.refresh = [this] { status_->refresh(); };
     hooks.capturing = [this] { return input_->capturing(); };
     hooks.handOffClipboard = [this](const std::string& from, const std::string& to) {

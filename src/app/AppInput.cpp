@@ -29,7 +29,7 @@ std::unique_ptr<InputCapture> App::makeInput() {
     hooks.lookAt = [this](const std::string& id, double at, bool manual) {
         focus_->lookAt(id, at, manual);
     };
-    hooks.note = [this](const std::string& text) { status_->note(text); };
+    hooks.problem = [this](const std::string& text) { status_->problem(text); };
     hooks.refresh = [this] { status_->refresh(); };
     hooks.hotkeysMessage = [this](const std::optional<std::string>& sentence) {
         settings_->model().setHotkeysMessage(sentence);

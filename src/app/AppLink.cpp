@@ -12,9 +12,12 @@ namespace helm {
 
 std::unique_ptr<PcLink> App::makeLink() {
     PcLink::Hooks hooks;
-    hooks.note = [this](const std::string& text) { status_->note(text); };
+    hooks.problem = [this](const std::string& text) { status_->problem(text); };
     hooks.refresh = [this] { status_->refresh(); };
-    hooks.keysIn = [this] { settings_->refreshShown(); };
+    hooks.keysIn = [this] {
+        settings_->refreshShown();
+        guide_->keysIn();
+    };
     hooks.after = [this](double secs, std::function<void()> fn) { after(secs, std::move(fn)); };
     hooks.layout = [this]() -> const Layout& { return desk_->layout(); };
     hooks.screen = [this](const std::string& id) { return desk_->screen(id); };
@@ -32,6 +35,7 @@ void App::wireHub() {
         };
         h.onPaired = [this](const std::string& pc) { guide_->paired(pc); };
         h.onPairLeft = [this](const std::string& pc) { guide_->pairLeft(pc); };
+        h.onPairUnsaved = [this](const std::string& pc) { guide_->pairUnsaved(pc); };
         h.onCodeSpent = [this](const std::string& code, bool paired) {
             guide_->codeSpent(code, paired);
         };

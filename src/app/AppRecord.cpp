@@ -10,6 +10,7 @@ std::unique_ptr<SessionRecorder> App::makeRecording() {
     SessionRecorder::Hooks hooks;
     hooks.after = [this](double secs, std::function<void()> fn) { after(secs, std::move(fn)); };
     hooks.note = [this](const std::string& text) { status_->note(text); };
+    hooks.problem = [this](const std::string& text) { status_->problem(text); };
     hooks.layout = [this]() -> const Layout& { return desk_->layout(); };
     hooks.hideTargets = [this] { runs_->hideTargets(); };
     hooks.cameraAvailable = [this] { return camera_->gaze().available(); };

@@ -8,7 +8,7 @@ namespace helm {
 
 std::unique_ptr<SettingsHost> App::makeSettings() {
     SettingsHost::Hooks hooks;
-    hooks.note = [this](const std::string& text) { status_->note(text); };
+    hooks.problem = [this](const std::string& text) { status_->problem(text); };
     hooks.feed = [this]() -> FeedModel& { return gazeFollow_->feed(); };
     hooks.cameraOn = [this] { return camera_->on(); };
     hooks.setCamera = [this](bool on, const std::string& why) { camera_->set(on, why); };

@@ -275,7 +275,7 @@ void CalibrationRuns::endRun(const std::string& sentence, bool another) {
         return;
     }
     hooks_.guide().setRunProblem(text);
-    hooks_.note(text);
+    hooks_.problem(text);
 }
 
 // A run whose camera went quiet ends by itself, so no screen stays dark for good. Frames without

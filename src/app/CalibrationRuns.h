@@ -36,6 +36,8 @@ public:
         // The clock of frames, runs and checks.
         std::function<double()> now;
         std::function<void(const std::string& text)> note;
+        // A note of something that went wrong.
+        std::function<void(const std::string& text)> problem;
         // The set-up guide's model, which shows a run's prompts, progress and problems.
         std::function<OnboardingModel&()> guide;
         // The settings show the latest check's sentence.

@@ -27,7 +27,7 @@ void CalibrationRuns::startCheck() {
         }
     }
     if (eligible.size() < 2) {
-        hooks_.note("Connect and learn at least two screens to check accuracy.");
+        hooks_.problem("Connect and learn at least two screens to check accuracy.");
         return;
     }
     if (!hooks_.mayStart([this] { startCheck(); }, "The accuracy check", "accuracy check")) {

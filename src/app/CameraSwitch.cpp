@@ -316,7 +316,7 @@ bool CameraSwitch::forRun(std::function<void()> again, const std::string& what,
 void CameraSwitch::refuseRun(const std::string& what, const std::string& why) {
     const std::string text = why + ". " + what + " needs a picture from the camera.";
     hooks_.runProblem(text);
-    hooks_.note(text);
+    hooks_.problem(text);
     log(std::string(what == "Calibration" ? "calibration" : "accuracy check") +
         " not started: " + lowerFirst(why));
 }

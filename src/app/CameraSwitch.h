@@ -23,7 +23,8 @@ class CameraSwitch {
 public:
     // What the switch asks of the rest of the program.
     struct Hooks {
-        std::function<void(const std::string& text)> note;
+        // A run refused for want of a camera.
+        std::function<void(const std::string& text)> problem;
         std::function<void()> refresh;
         // Runs fn once, secs seconds from now.
         std::function<void(double secs, std::function<void()> fn)> after;

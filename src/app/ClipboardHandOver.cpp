@@ -230,7 +230,7 @@ ClipOrder::Ticket ClipboardHandOver::beginClip(const std::string& pc, LinkBudget
 void ClipboardHandOver::pushLook(const std::string& pc, long n, ClipOrder::Ticket ticket,
                                  LinkBudget::Hold share, LocalClipboard::Look look) {
     if (look.ready.skipped)
-        hooks_.note("Clipboard: " + *look.ready.skipped);
+        (look.ready.concealed ? hooks_.note : hooks_.problem)("Clipboard: " + *look.ready.skipped);
     if (look.late)
         log("clipboard → " + pc + ": not sent, " + *look.ready.skipped);
     if (look.isFiles ? look.files.empty() || !prefs_.clipFiles()
@@ -323,8 +323,8 @@ void ClipboardHandOver::clipNotSent(const std::string& pc, const std::string& su
         refused ? "more than " + megabytes(budget_->limit) + " is waiting for it" : "";
     log("clipboard → " + pc + ": not sent" + (refused ? ", " + why : ""));
     if (notSentTold_.insert(pc).second)
-        hooks_.note(capitalised(summary) + " not sent to " + clipLabel(pc) +
-                    (refused ? ": " + why : "") + ".");
+        hooks_.problem(capitalised(summary) + " not sent to " + clipLabel(pc) +
+                       (refused ? ": " + why : "") + ".");
 }
 
 void ClipboardHandOver::clipArrived(const std::string& pc, std::optional<Clip> clip) {
@@ -408,7 +408,8 @@ void ClipboardHandOver::clipArrived(const std::string& pc, std::optional<Clip> c
             hooks_.note("Picture from the PC. Paste it.");
         } else if (auto* f = std::get_if<Clip::Files>(&shared->value)) {
             const std::size_t left = f->files.size() - stored.size();
-            hooks_.note(receivedFilesNote(summary, stored.size(), left));
+            (left > 0 ? hooks_.problem
+                      : hooks_.note)(receivedFilesNote(summary, stored.size(), left));
             if (left > 0)
                 lost = format(", %zu not stored", left);
         }

@@ -34,6 +34,8 @@ public:
     // What the hand-over asks of the rest of the program.
     struct Hooks {
         std::function<void(const std::string& text)> note;
+        // A note of something that went wrong.
+        std::function<void(const std::string& text)> problem;
         // Runs fn once, secs seconds from now.
         std::function<void(double secs, std::function<void()> fn)> after;
         std::function<const Layout&()> layout;

@@ -155,8 +155,8 @@ void FocusMoves::jumpTo(int number) {
     }
     const Screen s = *it;
     if (s.computer && !link_.connected().contains(*s.computer)) {
-        hooks_.note("Screen " + std::to_string(number) + " (" + s.computerName +
-                    ") isn't connected.");
+        hooks_.problem("Screen " + std::to_string(number) + " (" + s.computerName +
+                       ") isn't connected.");
         return;
     }
     // Unlocked and moved in one settle: settling towards the screen looked at first would send

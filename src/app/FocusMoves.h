@@ -27,7 +27,8 @@ class FocusMoves {
 public:
     // What the moves ask of the rest of the program.
     struct Hooks {
-        std::function<void(const std::string& text)> note;
+        // A jump to a screen whose PC is not connected.
+        std::function<void(const std::string& text)> problem;
         std::function<void()> refresh;
         // Input capture is on: the input layer watches the devices and can swallow the mouse.
         // Without it a detached pointer would leave the mouse dead.

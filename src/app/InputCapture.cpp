@@ -341,7 +341,7 @@ void InputCapture::hotkeysChanged() {
         }
     }
     if (!fresh.empty()) {
-        hooks_.note(takenSentence(fresh));
+        hooks_.problem(takenSentence(fresh));
     }
     hooks_.hotkeysMessage(now.empty() ? std::nullopt
                                       : std::optional<std::string>(takenSentence(now)));

@@ -50,7 +50,8 @@ public:
         std::function<void(int number)> jumpTo;
         std::function<void()> toggleLock;
         std::function<void(const std::string& id, double at, bool manual)> lookAt;
-        std::function<void(const std::string& text)> note;
+        // Hotkeys another program holds.
+        std::function<void(const std::string& text)> problem;
         std::function<void()> refresh;
         // The Shortcuts page's sentence on the hotkeys taken now; none when none is.
         std::function<void(const std::optional<std::string>& sentence)> hotkeysMessage;

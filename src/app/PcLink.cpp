@@ -91,7 +91,7 @@ Hub& PcLink::hub() {
     secrets_ = std::make_unique<SecretKeeper>(*platform_.secrets, *secretDefaults_,
                                               Secret::Options{simOnly_, commandLine_.token()},
                                               [](const std::string& line) { log(line); });
-    secrets_->onProblem = [this](const std::string& sentence) { hooks_.note(sentence); };
+    secrets_->onProblem = [this](const std::string& sentence) { hooks_.problem(sentence); };
     Hub::Options options;
     options.addresses = platform_.addresses.get();
     options.budget = hooks_.budget();
@@ -118,6 +118,10 @@ void PcLink::keysArrived(PCKeys keys) {
         startHub();
     }
     hooks_.keysIn(); // the Computers page says where the keys are kept
+}
+
+bool PcLink::keysKept() const {
+    return !secrets_ || secrets_->keysKept();
 }
 
 void PcLink::whenKeys(std::function<void()> fn) {
@@ -201,7 +205,7 @@ void PcLink::wire(const std::function<void(Hub&)>& others) {
         secrets_->saveKeys(keys, std::move(stored));
     };
     h.tailscaleOnly = prefs_.tailscaleOnly();
-    h.onProblem = [this](const std::string& sentence) { hooks_.note(sentence); };
+    h.onProblem = [this](const std::string& sentence) { hooks_.problem(sentence); };
     h.onListening = [this] {
         if (problem_ == deafProblem || problem_ == tailscaleProblem) {
             problem_.reset(); // a later start or restart is listening
@@ -239,6 +243,7 @@ void PcLink::wire(const std::function<void(Hub&)>& others) {
     h.onConfirm = fromPC(std::move(h.onConfirm));
     h.onPaired = fromPC(std::move(h.onPaired));
     h.onPairLeft = fromPC(std::move(h.onPairLeft));
+    h.onPairUnsaved = fromPC(std::move(h.onPairUnsaved));
     h.onEdge = fromPC(std::move(h.onEdge));
     h.onActivity = fromPC(std::move(h.onActivity));
     h.onRemoteInput = fromPC(std::move(h.onRemoteInput));
@@ -306,7 +311,7 @@ void PcLink::newSecret() {
         secrets_->startOver([this](bool saved) {
             if (!saved) {
                 log("new secret: the emptied keys couldn't be stored");
-                hooks_.note("The new secret couldn't be saved. Try again.");
+                hooks_.problem("The new secret couldn't be saved. Try again.");
                 return;
             }
             restartWithNewSecret();
@@ -325,7 +330,7 @@ void PcLink::restartWithNewSecret() {
     if (failure) {
         log("relaunch failed: " + *failure);
         startHub();
-        hooks_.note("Helmvantor couldn't restart. Quit it and open it again.");
+        hooks_.problem("Helmvantor couldn't restart. Quit it and open it again.");
         return;
     }
     log("new secret: restarting");

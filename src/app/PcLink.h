@@ -33,7 +33,8 @@ class PcLink {
 public:
     // What the link asks of the rest of the program.
     struct Hooks {
-        std::function<void(const std::string& text)> note;
+        // A problem the user must know of: the keys, the network, a new secret.
+        std::function<void(const std::string& text)> problem;
         std::function<void()> refresh;
         // The stored keys are in: the Computers page says where they are kept.
         std::function<void()> keysIn;
@@ -82,6 +83,9 @@ public:
     const std::set<std::string>& connected() const { return connected_; }
     // The PC of that screen when it is in the layout and connected now.
     std::optional<std::string> agentName(const std::string& id) const;
+    // Whether a PC's key given now can be stored, so a pairing kept: false for the run once the
+    // stored keys proved unreadable.
+    bool keysKept() const;
     // Why the hub cannot listen, in the health line's words.
     const std::optional<std::string>& problem() const { return problem_; }
 

@@ -75,7 +75,7 @@ void SessionRecorder::start() {
     };
     const std::string clip = dir + "/clip.mov";
     if (!movie_->start(clip)) {
-        hooks_.note("The camera can't record right now.");
+        hooks_.problem("The camera can't record right now.");
         return;
     }
     ::chmod(clip.c_str(), 0600);
@@ -190,8 +190,8 @@ void SessionRecorder::movieFinished(const std::optional<std::string>& why) {
         hooks_.note("Recording saved on this computer. Thank you!");
         return;
     }
-    hooks_.note(endedBy_ ? *endedBy_ + ". The recording stopped; it wasn't saved."
-                         : "The recording couldn't be saved.");
+    hooks_.problem(endedBy_ ? *endedBy_ + ". The recording stopped; it wasn't saved."
+                            : "The recording couldn't be saved.");
     log("recording failed: " + (why ? *why : std::string("script.json could not be written")));
 }
 

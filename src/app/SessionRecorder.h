@@ -28,6 +28,8 @@ public:
         // Runs fn once, secs seconds from now.
         std::function<void(double secs, std::function<void()> fn)> after;
         std::function<void(const std::string& text)> note;
+        // A note of something that went wrong.
+        std::function<void(const std::string& text)> problem;
         std::function<const Layout&()> layout;
         // Takes down every target of the calibration runs, here and on the PCs.
         std::function<void()> hideTargets;

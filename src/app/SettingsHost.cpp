@@ -116,7 +116,7 @@ void SettingsHost::setUp() {
         if (failure) {
             log("received files not shown: " + *failure);
             // Where the user looks after a click that opened nothing, whatever covers the window.
-            hooks_.note(*message);
+            hooks_.problem(*message);
         }
     };
 }

@@ -29,7 +29,8 @@ class SettingsHost {
 public:
     // What the settings ask of the rest of the program; each is filled in by the owner.
     struct Hooks {
-        std::function<void(const std::string& text)> note;
+        // A folder that could not be shown.
+        std::function<void(const std::string& text)> problem;
         // The camera's picture the camera tab shows.
         std::function<FeedModel&()> feed;
         // The camera: it runs; switched on or off for a reason; it has a camera (the engine is

@@ -147,7 +147,7 @@ void OnboardingView::sync() {
     } else {
         page_->sync();
     }
-    header_->setStep(step);
+    header_->follow(model_);
     footer_->sync();
 }
 

@@ -45,6 +45,9 @@ public:
     PCKeys loadKeys(const std::vector<std::string>& knownPCs);
     // Stores the keys; false (and a log line) when they could not be stored.
     bool saveKeys(const PCKeys& keys);
+    // False for the rest of the run once loadKeys found the stored keys unreadable: no key
+    // given now can be stored, so no pairing can be kept.
+    bool keysKept() const { return !keysUnsure_; }
 
     std::string hubId();
 

@@ -74,7 +74,7 @@ TEST(CameraSwitch, AsksTheOtherPartsInOrder) {
         const CommandLine commandLine({"helmvantor"});
         std::vector<std::string> asked;
         CameraSwitch::Hooks h;
-        h.note = [&](const std::string& text) { asked.push_back("note " + text); };
+        h.problem = [&](const std::string& text) { asked.push_back("note " + text); };
         h.refresh = [&] { asked.push_back("refresh"); };
         h.after = [&](double secs, std::function<void()>) {
             asked.push_back("after " + std::to_string(static_cast<int>(secs)));

@@ -67,6 +67,7 @@ void HubFixture::make(PCKeys keys, Hub::Options options) {
     };
     hub->onPaired = [this](const std::string& n) { events.push_back("paired " + n); };
     hub->onPairLeft = [this](const std::string& n) { events.push_back("left " + n); };
+    hub->onPairUnsaved = [this](const std::string& n) { events.push_back("unsaved " + n); };
     hub->onConfirm = [this](const std::string& n, const std::optional<std::string>& code) {
         events.push_back("confirm " + n + " " + code.value_or("-"));
         confirms.emplace_back(n, code);

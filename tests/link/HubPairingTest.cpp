@@ -194,7 +194,8 @@ TEST_F(HubPairing, APCIsPairedOnlyOnceItsKeyIsStored) {
         auto paired = a.pairFinish("123456", &error);
         ASSERT_EQ(1u, kept.size());
         ASSERT_TRUE(kept[0].secret("pc-new"));
-        waitFor([&] { return stored ? events.back() == "paired pc-new" : !problems.empty(); });
+        const std::string last = (stored ? "paired" : "unsaved") + std::string(" pc-new");
+        ASSERT_TRUE(waitFor([&] { return !events.empty() && events.back() == last; }));
         if (stored) { // the PC was told what had been stored
             ASSERT_TRUE(paired) << error;
             EXPECT_EQ(kept[0].secret("pc-new")->key, paired->secret);
@@ -202,7 +203,7 @@ TEST_F(HubPairing, APCIsPairedOnlyOnceItsKeyIsStored) {
             EXPECT_EQ("reply: no rejected", error);
             EXPECT_EQ(events.end(), std::find(events.begin(), events.end(), "paired pc-new"));
             EXPECT_FALSE(hub->keysNow().secret("pc-new"));
-            EXPECT_EQ(1u, problems.size());
+            EXPECT_EQ(1u, problems.size()); // and the guide is told which PC wasn't paired
         }
     }
 }
