@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         std::cout << CommandLine::version() << '\n';
         return 0;
     case CommandLineCheck::Verdict::refuse:
-        std::cerr << check.error << '\n' << CommandLine::usage();
+        std::cerr << check.error << '\n' << CommandLine::tryHelp() << '\n';
         return 2;
     case CommandLineCheck::Verdict::run:
         break;
