@@ -7,7 +7,9 @@ packages=(
     # toolchain
     build-essential cmake ninja-build pkg-config clang lld libclang-rt-dev clang-format
     # tests and benchmarks
-    libgtest-dev libgmock-dev googletest libbenchmark-dev python3
+    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    # the end-to-end tests, and scripts/run.sh naming what holds the hub's port
+    python3
     # libraries
     nlohmann-json3-dev libssl-dev qt6-base-dev libicu-dev libsecret-1-dev
     # the X11 input layer (XInput 2, XTest, XKB rules) and the display its tests run on
@@ -42,8 +44,6 @@ packages=(
     fonts-dejavu-core
     # Qt's SVG plugin, which draws the program's icon for its windows
     libqt6svg6
-    # pgrep, with which scripts/run.sh names a copy that holds the hub's port
-    procps
 )
 
 # One query for every package: those dpkg has never heard of are named on standard error only,
