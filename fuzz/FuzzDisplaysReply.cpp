@@ -1,8 +1,28 @@
-// "d" lines from a PC: never a crash, and an accepted list always holds sound displays.
+// "d" lines from a PC: never a crash, an accepted list always holds sound displays, and no
+// text of the PC's, kept or quoted, holds a control, bidi or invisible character.
+#include "link/PcText.h"
+#include "link/Utf8.h"
 #include "link/Wire.h"
 
 #include <cmath>
 #include <cstdlib>
+
+namespace {
+
+bool plain(std::string_view text) {
+    if (!helm::isValidUtf8(text)) {
+        return false;
+    }
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (helm::PcText::isHidden(*helm::nextScalar(text, pos))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view payload(reinterpret_cast<const char*>(data), size);
@@ -11,6 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         size > 0 && data[0] == 'd' ? std::string(payload) : "d " + helm::Wire::b64(payload);
     std::string problem;
     auto displays = helm::Wire::displaysReply(line, &problem);
+    if (!plain(problem)) {
+        std::abort();
+    }
     if (!displays) {
         return 0;
     }
@@ -20,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& d : *displays) {
         if (d.key.empty() || d.key.find('/') != std::string::npos || d.index < 0 || !(d.w > 0) ||
             !(d.h > 0) || !std::isfinite(d.w) || !std::isfinite(d.h) || !std::isfinite(d.x) ||
-            !std::isfinite(d.y)) {
+            !std::isfinite(d.y) || d.key.size() > helm::PcText::maxKeyBytes || !plain(d.key) ||
+            !plain(d.name)) {
             std::abort();
         }
     }

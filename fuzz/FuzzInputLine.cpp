@@ -1,5 +1,7 @@
 // "L" lines from a PC: the fast pointer road and the relayed input lines.
 #include "link/Decimal.h"
+#include "link/PcText.h"
+#include "link/Utf8.h"
 #include "link/Wire.h"
 
 #include <cstdlib>
@@ -28,5 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     (void)helm::Wire::isValidPCName(line);
+    (void)helm::PcText::pcNameProblem(line, "desk");
+    // What the log writes of any text is one line of UTF-8 that moves no terminal's cursor.
+    const std::string escaped = helm::PcText::escaped(line, 500);
+    if (!helm::isValidUtf8(escaped) || helm::PcText::shown(escaped, 600) != escaped) {
+        std::abort();
+    }
+    const std::string cap = helm::Wire::capture(line);
+    if (cap.rfind("cap 1 ", 0) != 0 || helm::PcText::shown(cap, 600) != cap) {
+        std::abort();
+    }
     return 0;
 }

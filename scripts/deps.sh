@@ -7,7 +7,9 @@ packages=(
     # toolchain
     build-essential cmake ninja-build pkg-config clang lld libclang-rt-dev clang-format
     # tests and benchmarks
-    libgtest-dev libgmock-dev googletest libbenchmark-dev python3
+    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    # the end-to-end tests, and scripts/run.sh naming what holds the hub's port
+    python3
     # libraries
     nlohmann-json3-dev libssl-dev qt6-base-dev libicu-dev libsecret-1-dev
     # the X11 input layer (XInput 2, XTest, XKB rules) and the display its tests run on
@@ -16,6 +18,9 @@ packages=(
     x11-xkb-utils
     # a compositing manager for the overlay panels' tests and benchmark
     xcompmgr
+    # a window manager for the windows' and the questions' tests: frames, work area,
+    # minimizing, focus rules
+    openbox
     # a session bus of their own for the tray tests (dbus-run-session)
     dbus-daemon
     # this computer's pointer on X11 (RandR) and the desktop's motion setting (GSettings)
@@ -37,8 +42,8 @@ packages=(
     sound-theme-freedesktop
     # the monospaced face of the pairing codes and the shortcut keys
     fonts-dejavu-core
-    # pgrep, with which scripts/run.sh names a copy that holds the hub's port
-    procps
+    # Qt's SVG plugin, which draws the program's icon for its windows
+    libqt6svg6
 )
 
 # One query for every package: those dpkg has never heard of are named on standard error only,

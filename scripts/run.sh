@@ -83,14 +83,10 @@ INFO
 fi
 case "$hub" in
 *" listener failed on port "*)
+    # Named by what holds the port, not guessed from the programs running.
     taken=$(printf '%s\n' "$hub" | sed -n 's/.* listener failed on port \([0-9]*\).*/\1/p')
-    others=$(pgrep -u "$(id -u)" -x helmvantor 2>/dev/null | grep -vx "$pid" | tr '\n' ' ')
-    if [ -n "$others" ]; then
-        echo "The hub's port $taken is taken by another copy of Helmvantor (pid ${others% }): PCs" \
-            "can't reach this one. Stop that copy first."
-    else
-        echo "The hub's port $taken is taken by another program: PCs can't reach Helmvantor."
-    fi
+    why=$(printf '%s\n' "$hub" | sed -n 's/.* listener failed on port [0-9]*: //p')
+    python3 scripts/port_holder.py "$taken" "$why"
     ;;
 esac
 echo "Stop it with Ctrl-C."

@@ -55,19 +55,19 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     d.onUnsaved = [this, alive = std::weak_ptr<int>(alive_)](const std::string& reason) {
         onMain([this, alive, reason] {
             if (alive.lock()) {
-                status_->note("Couldn't save the settings: " + reason + ".");
+                status_->problem("Couldn't save the settings: " + reason + ".");
             }
         });
     };
     d.onUnread = [this, alive = std::weak_ptr<int>(alive_)](const Defaults::Unread& unread) {
         onMain([this, alive, unread] {
             if (alive.lock()) {
-                status_->note(unread.aside
-                                  ? "Couldn't read the settings, so they start afresh. The old "
-                                    "file is kept as " +
-                                        *unread.aside + "."
-                                  : "Couldn't read the settings, so changes last only until "
-                                    "Helmvantor quits. The log says why.");
+                status_->problem(unread.aside
+                                     ? "Couldn't read the settings, so they start afresh. The old "
+                                       "file is kept as " +
+                                           *unread.aside + "."
+                                     : "Couldn't read the settings, so changes last only until "
+                                       "Helmvantor quits. The log says why.");
             }
         });
     };
@@ -119,6 +119,10 @@ void App::run(QAction* item) {
 
 void App::note(const std::string& text) {
     status_->note(text);
+}
+
+void App::problem(const std::string& text) {
+    status_->problem(text);
 }
 
 void App::refresh() {

@@ -60,6 +60,7 @@ public:
     // The services every part shares: notes and the refresh go to the status view, work later
     // to the main thread's timer, the clock is the gaze clock.
     void note(const std::string& text) override;
+    void problem(const std::string& text) override;
     void refresh() override;
     void after(double secs, std::function<void()> fn) override;
     double now() const override { return gazeNow(); }

@@ -23,6 +23,9 @@ MenuActions App::menuActions() {
     a.locked = [this] { return focus_->router().locked.has_value(); };
     a.toggleCamera = [this] { camera_->set(!camera_->switchedOn(), "you asked"); };
     a.cameraOn = [this] { return camera_->switchedOn(); };
+    a.cameraFound = [this] {
+        return camera_->trouble() != CameraSwitch::sentence(CameraTrouble::missing);
+    };
     a.unstick = [this] {
         focus_->unstick();
         status_->note("Keys and mouse released everywhere.");

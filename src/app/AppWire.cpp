@@ -12,7 +12,10 @@ namespace helm {
 
 void App::wire() {
     PcLink* link = link_.get();
-    QObject::connect(link, &PcLink::keysIn, [this] { settings_->refreshShown(); });
+    QObject::connect(link, &PcLink::keysIn, [this] {
+        settings_->refreshShown();
+        guide_->keysIn();
+    });
     QObject::connect(link, &PcLink::runEnds, [this] { quit ? quit() : QCoreApplication::quit(); });
 
     QObject::connect(link, &PcLink::pairConfirm,
@@ -22,6 +25,8 @@ void App::wire() {
     QObject::connect(link, &PcLink::paired, [this](const std::string& pc) { guide_->paired(pc); });
     QObject::connect(link, &PcLink::pairLeft,
                      [this](const std::string& pc) { guide_->pairLeft(pc); });
+    QObject::connect(link, &PcLink::pairUnsaved,
+                     [this](const std::string& pc) { guide_->pairUnsaved(pc); });
     QObject::connect(link, &PcLink::codeSpent, [this](const std::string& code, bool paired) {
         guide_->codeSpent(code, paired);
     });

@@ -276,7 +276,7 @@ void CalibrationRuns::endRun(const std::string& sentence, bool another) {
         return;
     }
     hooks_.guide().setRunProblem(text);
-    services_.note(text);
+    services_.problem(text);
 }
 
 // A run whose camera went quiet ends by itself, so no screen stays dark for good. Frames without

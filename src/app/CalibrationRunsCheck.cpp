@@ -27,7 +27,7 @@ void CalibrationRuns::startCheck() {
         }
     }
     if (eligible.size() < 2) {
-        services_.note("Connect and learn at least two screens to check accuracy.");
+        services_.problem("Connect and learn at least two screens to check accuracy.");
         return;
     }
     if (!hooks_.mayStart([this] { startCheck(); }, "The accuracy check", "accuracy check")) {

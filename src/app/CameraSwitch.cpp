@@ -318,7 +318,7 @@ bool CameraSwitch::forRun(std::function<void()> again, const std::string& what,
 void CameraSwitch::refuseRun(const std::string& what, const std::string& why) {
     const std::string text = why + ". " + what + " needs a picture from the camera.";
     hooks_.runProblem(text);
-    services_.note(text);
+    services_.problem(text);
     log(std::string(what == "Calibration" ? "calibration" : "accuracy check") +
         " not started: " + lowerFirst(why));
 }

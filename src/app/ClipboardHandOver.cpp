@@ -226,8 +226,10 @@ ClipOrder::Ticket ClipboardHandOver::beginClip(const std::string& pc, LinkBudget
 
 void ClipboardHandOver::pushLook(const std::string& pc, long n, ClipOrder::Ticket ticket,
                                  LinkBudget::Hold share, LocalClipboard::Look look) {
-    if (look.ready.skipped)
-        services_.note("Clipboard: " + *look.ready.skipped);
+    if (look.ready.skipped) {
+        const std::string text = "Clipboard: " + *look.ready.skipped;
+        look.ready.concealed ? services_.note(text) : services_.problem(text);
+    }
     if (look.late)
         log("clipboard → " + pc + ": not sent, " + *look.ready.skipped);
     if (look.isFiles ? look.files.empty() || !prefs_.clipFiles()
@@ -320,8 +322,8 @@ void ClipboardHandOver::clipNotSent(const std::string& pc, const std::string& su
         refused ? "more than " + megabytes(link_.budget()->limit) + " is waiting for it" : "";
     log("clipboard → " + pc + ": not sent" + (refused ? ", " + why : ""));
     if (notSentTold_.insert(pc).second)
-        services_.note(capitalised(summary) + " not sent to " + clipLabel(pc) +
-                       (refused ? ": " + why : "") + ".");
+        services_.problem(capitalised(summary) + " not sent to " + clipLabel(pc) +
+                          (refused ? ": " + why : "") + ".");
 }
 
 void ClipboardHandOver::clipArrived(const std::string& pc, std::optional<Clip> clip) {
@@ -405,7 +407,8 @@ void ClipboardHandOver::clipArrived(const std::string& pc, std::optional<Clip> c
             services_.note("Picture from the PC. Paste it.");
         } else if (auto* f = std::get_if<Clip::Files>(&shared->value)) {
             const std::size_t left = f->files.size() - stored.size();
-            services_.note(receivedFilesNote(summary, stored.size(), left));
+            const std::string text = receivedFilesNote(summary, stored.size(), left);
+            left > 0 ? services_.problem(text) : services_.note(text);
             if (left > 0)
                 lost = format(", %zu not stored", left);
         }

@@ -218,6 +218,10 @@ std::string CommandLine::usage() {
            "command line it cannot use.\n";
 }
 
+std::string CommandLine::tryHelp() {
+    return "Try 'helmvantor --help'.";
+}
+
 std::string CommandLine::version() {
     return std::string("helmvantor ") + HELM_VERSION;
 }

@@ -51,8 +51,11 @@ public:
     // so a secret given on the command line never reaches the log.
     std::string startLine(bool iso) const;
 
-    // Every option and the environment variables the program reads, for --help and refusals.
+    // Every option and the environment variables the program reads, for --help.
     static std::string usage();
+    // The line after a refusal: where the usage is, rather than all of it, so the error stays
+    // what the eye meets.
+    static std::string tryHelp();
     // "helmvantor" and the version number.
     static std::string version();
 

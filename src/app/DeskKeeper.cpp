@@ -3,18 +3,20 @@
 #include "app/HostName.h"
 #include "app/Log.h"
 #include "app/ScreenWatch.h"
+#include "app/WindowPlace.h"
 #include "desk/Defaults.h"
 #include "desk/DisplayList.h"
 #include "platform/DisplaySource.h"
+#include "ui/CloseKeys.h"
 #include "ui/DarkPalette.h"
 #include "windows/DeskView.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
+#include <QScrollArea>
 #include <QString>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +25,9 @@
 namespace helm {
 
 namespace {
+
+// The screens window where the screen has room for it.
+constexpr QSize windowSize(920, 600);
 
 // Spaces, tabs and the other Unicode space separators at both ends; line breaks stay.
 std::string trimBlanks(const std::string& text) {
@@ -333,19 +338,23 @@ void DeskKeeper::openWindow() {
         w.setWindowTitle(QStringLiteral("Helmvantor: screens"));
         w.setPalette(darkPalette());
         w.setAutoFillBackground(true);
-        w.setFixedSize(920, 600);
+        // Smaller screens get less of the view, which scrolls.
+        w.setMinimumSize(640, 400);
+        w.setMaximumSize(windowSize);
+        w.resize(windowSize);
         // Closing only hides it; the next open shows the same window.
         w.setAttribute(Qt::WA_DeleteOnClose, false);
-        auto* view = new DeskView(model(), d_, true, &w);
-        view->setGeometry(w.rect());
-        if (QScreen* primary = QGuiApplication::primaryScreen()) {
-            QRect area = primary->availableGeometry();
-            w.move(area.center() - w.rect().center());
-        }
+        auto* scroll = new QScrollArea(&w);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setFocusPolicy(Qt::NoFocus);
+        scroll->setWidget(new DeskView(model(), d_, true));
+        auto* box = new QVBoxLayout(&w);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(scroll);
+        closeOnKeys(w);
     }
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    WindowPlace::present(*window_, windowSize);
 }
 
 } // namespace helm

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <vector>
 
 namespace helm {
@@ -31,7 +32,8 @@ std::vector<std::string> plugins(const std::string& platform) {
 
 std::optional<std::string> missingDisplay(const CommandLine& commandLine,
                                           const std::string& qpaPlatform,
-                                          const std::function<bool()>& x11Reachable) {
+                                          const std::string& display,
+                                          const std::function<X11Answer()>& x11Server) {
     // Qt takes the option with one dash or two.
     const std::vector<std::string> names = plugins(
         commandLine.arg("-platform").value_or(commandLine.arg("--platform").value_or(qpaPlatform)));
@@ -45,10 +47,18 @@ std::optional<std::string> missingDisplay(const CommandLine& commandLine,
         }
         return refusedPlatform(commandLine, list);
     }
+    const X11Answer answer = x11Server();
+    // Qt's plugin would wait for a silent server for good, whatever the list holds besides.
+    if (answer == X11Answer::silent) {
+        const auto limit = std::chrono::duration_cast<std::chrono::seconds>(x11AnswerLimit);
+        return "The X11 display " + quoted(display) + " took the connection but did not answer " +
+               "within " + std::to_string(limit.count()) +
+               " s (a hung X server?): Helmvantor can't start on it.";
+    }
     // Without an X server Qt goes on to the list's other plugins, which only simulation mode
     // takes; with none left it would abort.
     const bool others = static_cast<std::size_t>(xcb) < names.size();
-    if (!x11Reachable() && !(commandLine.simOnly() && others)) {
+    if (answer == X11Answer::absent && !(commandLine.simOnly() && others)) {
         return "Helmvantor needs an X11 display (or QT_QPA_PLATFORM=offscreen with --test-port).";
     }
     return std::nullopt;

@@ -156,8 +156,8 @@ void FocusMoves::jumpTo(int number) {
     }
     const Screen s = *it;
     if (s.computer && !link_.connected().contains(*s.computer)) {
-        services_.note("Screen " + std::to_string(number) + " (" + s.computerName +
-                       ") isn't connected.");
+        services_.problem("Screen " + std::to_string(number) + " (" + s.computerName +
+                          ") isn't connected.");
         return;
     }
     // Unlocked and moved in one settle: settling towards the screen looked at first would send

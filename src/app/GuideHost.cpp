@@ -34,6 +34,7 @@ void GuideHost::setUp() {
     model_.feed = &hooks_.feed();
     model_.screens = [this] { return desk_.layout().screens; };
     model_.onEnter = [this](int step) {
+        model_.setPairing(std::nullopt); // a page entered anew offers a code again
         offerPairCode();
         if (step != 4 && hooks_.calibrating()) {
             hooks_.stopCalibration();
@@ -50,6 +51,7 @@ void GuideHost::setUp() {
     };
     model_.onOpenAccess = [this] { hooks_.askAccess(); };
     model_.onNewCode = [this] {
+        model_.setPairing(std::nullopt);
         model_.setCode(Wire::newPairCode());
         offerPairCode();
     };
@@ -69,7 +71,13 @@ void GuideHost::setUp() {
     };
     model_.onMute = [this](bool muted) { voice_.muted = muted || simOnly_; };
     model_.onIdentify = [this] { link_.identify(); };
-    model_.onPairAnswer = [this](bool ok) { link_.confirmPairing(ok); };
+    model_.onPairAnswer = [this](bool ok) {
+        if (ok && model_.pairCheck()) {
+            // Said until the PC is paired, or the page says why not.
+            model_.setPairing(OnboardingModel::Pairing{model_.pairCheck()->pc, false});
+        }
+        link_.confirmPairing(ok);
+    };
     model_.onFinish = [this] {
         d_.set("onboarded", true);
         link_.setPairCode(std::nullopt);
@@ -178,13 +186,28 @@ void GuideHost::paired(const std::string& pc) {
     log("setup: " + pc + " paired");
     model_.setPairNote(std::nullopt);
     hooks_.settingsPairNote(std::nullopt);
+    // The page says it worked; another PC takes a code the user asks for.
+    model_.setPairing(OnboardingModel::Pairing{shownPCName(pc), true});
+    model_.setCode(std::string());
+    offerPairCode();
     refresh();
+}
+
+void GuideHost::keysIn() {
+    if (link_.keysKept()) {
+        return;
+    }
+    model_.setKeysProblem("The stored PC keys can't be read, so no PC can be paired this run. "
+                          "The log says why; restart Helmvantor once that's fixed.");
+    offerPairCode();
 }
 
 void GuideHost::offerPairCode() {
     // The hub takes a pairing request with the shown code only while the connect page shows
-    // it, and not while a PC waits for its check code to be compared.
-    const bool offered = model_.step() == 3 && !model_.pairCheck();
+    // it, and not while a PC waits for its check code to be compared, nor while a pairing the
+    // user said yes to finishes or shows as done, nor when no key given could be kept.
+    const bool offered =
+        model_.step() == 3 && !model_.pairCheck() && !model_.pairing() && link_.keysKept();
     if (offered && model_.code().empty()) {
         model_.setCode(Wire::newPairCode()); // the user came back after wrong tries stopped it
     }
@@ -221,9 +244,20 @@ void GuideHost::confirm(const std::string& pc, const std::optional<std::string>&
 }
 
 void GuideHost::pairLeft(const std::string& pc) {
-    const std::string who = shownPCName(pc) + " left before pairing finished.";
-    model_.setPairNote(who + " Press New code and pair it again.");
-    hooks_.settingsPairNote(who + " Press Add a PC… to pair it again.");
+    pairFailed(shownPCName(pc) + " left before pairing finished.");
+}
+
+void GuideHost::pairUnsaved(const std::string& pc) {
+    pairFailed(shownPCName(pc) + " isn't paired: its key couldn't be saved. The log says why.");
+}
+
+void GuideHost::pairFailed(const std::string& why) {
+    model_.setPairing(std::nullopt);
+    model_.setPairNote(why + " Press New code and pair it again.");
+    hooks_.settingsPairNote(why + " Press Add a PC… to pair it again.");
+    if (window_ && window_->isVisible()) {
+        offerPairCode();
+    }
 }
 
 } // namespace helm

@@ -86,8 +86,13 @@ public:
     // code (none: the wait is over).
     void paired(const std::string& pc);
     void confirm(const std::string& pc, const std::optional<std::string>& code);
-    // The user confirmed, but the PC had left before pairing finished: both windows say so.
+    // The user confirmed, but the PC had left before pairing finished, or its key couldn't be
+    // stored: both windows say so, and the connect page offers its code again.
     void pairLeft(const std::string& pc);
+    void pairUnsaved(const std::string& pc);
+    // The stored keys are in: when they can't be kept, the connect page says so and pairing
+    // stays closed for the run.
+    void keysIn();
     // The hub spent a code: the guide stops showing it.
     void codeSpent(const std::string& code, bool paired);
 
@@ -114,6 +119,8 @@ private:
     void stopCalibration();
     // Hands the hub the guide's code while the connect page offers it, or closes pairing.
     void offerPairCode();
+    // A pairing that did not finish: why, in both windows, and the code offered again.
+    void pairFailed(const std::string& why);
 };
 
 } // namespace helm

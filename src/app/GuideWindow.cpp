@@ -1,9 +1,9 @@
 #include "app/GuideWindow.h"
 
+#include "app/WindowPlace.h"
+#include "guide/OnboardingView.h"
 #include "ui/DarkPalette.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace helm {
@@ -12,7 +12,10 @@ GuideWindow::GuideWindow(std::unique_ptr<QWidget> view)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("Set up Helmvantor"));
-    setFixedSize(960, 720);
+    // Smaller screens get less of the page, which scrolls; the header and footer stay whole.
+    setMinimumSize(OnboardingView::least);
+    setMaximumSize(OnboardingView::made);
+    resize(OnboardingView::made);
     // The standard fields and buttons of its pages take the dark scheme of the other windows.
     setPalette(darkPalette());
     setAutoFillBackground(true);
@@ -21,17 +24,10 @@ GuideWindow::GuideWindow(std::unique_ptr<QWidget> view)
     if (view) {
         layout->addWidget(view.release());
     }
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(0, 0), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
 }
 
 void GuideWindow::activate() {
-    show();
-    raise();
-    activateWindow();
+    WindowPlace::present(*this, OnboardingView::made);
 }
 
 void GuideWindow::hideEvent(QHideEvent* event) {

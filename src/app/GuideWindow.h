@@ -7,8 +7,9 @@
 
 namespace helm {
 
-// The set-up guide's window: 960 × 720, fixed, with only a close button. Closing hides it;
-// every hiding is reported, so what the guide left open (a pairing code) can be withdrawn.
+// The set-up guide's window, with only a close button: 960 × 720 where the screen has room, down
+// to its least size where it has not. Closing hides it; every hiding is reported, so what the
+// guide left open (a pairing code) can be withdrawn.
 class GuideWindow : public QWidget {
     Q_OBJECT
 public:
@@ -16,7 +17,8 @@ public:
     explicit GuideWindow(std::unique_ptr<QWidget> view);
 
     std::function<void()> onHidden = [] {};
-    // Shows the window in front of the others and gives it the keyboard.
+    // Shows the window, restored, in front of the others with the keyboard, on the pointer's
+    // screen.
     void activate();
 
 protected:

@@ -341,7 +341,7 @@ void InputCapture::hotkeysChanged() {
         }
     }
     if (!fresh.empty()) {
-        services_.note(takenSentence(fresh));
+        services_.problem(takenSentence(fresh));
     }
     hooks_.hotkeysMessage(now.empty() ? std::nullopt
                                       : std::optional<std::string>(takenSentence(now)));

@@ -1,5 +1,6 @@
 #include "app/Log.h"
 
+#include "link/PcText.h"
 #include "platform/Paths.h"
 #include "platform/linux/LogFile.h"
 
@@ -10,6 +11,8 @@ namespace helm {
 namespace {
 
 constexpr long long kMaxBytes = 5'000'000;
+// Long enough for every line of ours; a longer one quotes something that no reader needs whole.
+constexpr std::size_t kMaxChars = 500;
 
 std::mutex& logMutex() {
     static std::mutex m;
@@ -66,7 +69,10 @@ void log(const std::string& message) {
         route = r;
         return;
     }
-    std::string line = logDate(std::time(nullptr)) + " " + message + "\n";
+    // Escaped here, whatever road the text took: no line can end early, start another, move the
+    // cursor of a terminal showing the log, reorder itself or leave UTF-8.
+    std::string line =
+        logDate(std::time(nullptr)) + " " + PcText::escaped(message, kMaxChars) + "\n";
     std::lock_guard lock(logMutex());
     const std::string& path = pathLocked();
     if (path.empty()) {

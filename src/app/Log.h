@@ -16,10 +16,11 @@ std::string setUpLogPath();
 void setLogPath(const std::string& path);
 std::string logPath();
 
-// Appends one line. Before writing, a file larger than 5,000,000 bytes becomes the previous
-// log (the path + ".1", replacing an older one) so the log starts afresh. A new file is created
-// 0600. Never fails towards the caller: a line that cannot be written (folder removed, disk full)
-// is dropped.
+// Appends one line: control bytes, bytes that are not UTF-8 and bidi or invisible characters
+// escaped ("\x1b", "\xff", "\u202e"), at most 500 characters, "…" in place of the rest. Before
+// writing, a file larger than 5,000,000 bytes becomes the previous log (the path + ".1",
+// replacing an older one) so the log starts afresh. A new file is created 0600. Never fails
+// towards the caller: a line that cannot be written (folder removed, disk full) is dropped.
 void log(const std::string& message);
 
 // While one lives, the lines its thread logs go through `route` first (the repeat filter of

@@ -2,9 +2,9 @@
 
 #include "app/CommandLine.h"
 #include "app/DefaultsKeyValues.h"
+#include "app/DeskKeeper.h"
 #include "app/HostName.h"
 #include "app/HubLog.h"
-#include "app/DeskKeeper.h"
 #include "app/Log.h"
 #include "desk/Defaults.h"
 #include "desk/Prefs.h"
@@ -93,7 +93,7 @@ Hub& PcLink::hub() {
     secrets_ = std::make_unique<SecretKeeper>(*platform_.secrets, *secretDefaults_,
                                               Secret::Options{simOnly_, commandLine_.token()},
                                               [](const std::string& line) { log(line); });
-    secrets_->onProblem = [this](const std::string& sentence) { services_.note(sentence); };
+    secrets_->onProblem = [this](const std::string& sentence) { services_.problem(sentence); };
     Hub::Options options;
     options.addresses = platform_.addresses.get();
     options.budget = budget_;
@@ -120,6 +120,10 @@ void PcLink::keysArrived(PCKeys keys) {
         startHub();
     }
     emit keysIn(); // the Computers page says where the keys are kept
+}
+
+bool PcLink::keysKept() const {
+    return !secrets_ || secrets_->keysKept();
 }
 
 void PcLink::whenKeys(std::function<void()> fn) {
@@ -205,7 +209,7 @@ void PcLink::wire() {
         secrets_->saveKeys(keys, std::move(stored));
     };
     h.tailscaleOnly = prefs_.tailscaleOnly();
-    h.onProblem = [this](const std::string& sentence) { services_.note(sentence); };
+    h.onProblem = [this](const std::string& sentence) { services_.problem(sentence); };
     h.onListening = [this] {
         if (problem_ == deafProblem || problem_ == tailscaleProblem) {
             problem_.reset(); // a later start or restart is listening
@@ -235,6 +239,7 @@ void PcLink::wire() {
     });
     h.onPaired = fromPC([this](const std::string& pc) { emit paired(pc); });
     h.onPairLeft = fromPC([this](const std::string& pc) { emit pairLeft(pc); });
+    h.onPairUnsaved = fromPC([this](const std::string& pc) { emit pairUnsaved(pc); });
     h.onEdge = fromPC([this](const std::string& pc, bool right) { emit edgeHit(pc, right); });
     h.onActivity = fromPC([this](const std::string& pc) { emit activity(pc); });
     h.onRemoteInput = fromPC(
@@ -315,7 +320,7 @@ void PcLink::newSecret() {
         secrets_->startOver([this](bool saved) {
             if (!saved) {
                 log("new secret: the emptied keys couldn't be stored");
-                services_.note("The new secret couldn't be saved. Try again.");
+                services_.problem("The new secret couldn't be saved. Try again.");
                 return;
             }
             restartWithNewSecret();
@@ -334,7 +339,7 @@ void PcLink::restartWithNewSecret() {
     if (failure) {
         log("relaunch failed: " + *failure);
         startHub();
-        services_.note("Helmvantor couldn't restart. Quit it and open it again.");
+        services_.problem("Helmvantor couldn't restart. Quit it and open it again.");
         return;
     }
     log("new secret: restarting");

@@ -70,6 +70,9 @@ public:
     const std::set<std::string>& connected() const { return connected_; }
     // The PC of that screen when it is in the layout and connected now.
     std::optional<std::string> agentName(const std::string& id) const;
+    // Whether a PC's key given now can be stored, so a pairing kept: false for the run once the
+    // stored keys proved unreadable.
+    bool keysKept() const;
     // Why the hub cannot listen, in the health line's words.
     const std::optional<std::string>& problem() const { return problem_; }
 
@@ -125,6 +128,8 @@ signals:
     void pairConfirm(const std::string& pc, const std::optional<std::string>& code);
     void paired(const std::string& pc);
     void pairLeft(const std::string& pc);
+    // A PC's pairing failed because its key couldn't be stored.
+    void pairUnsaved(const std::string& pc);
     void codeSpent(const std::string& code, bool paired);
     // A PC's monitors, as it reported them.
     void displaysReported(const std::string& pc, const std::vector<helm::DisplayInfo>& displays);

@@ -1,10 +1,10 @@
 // Input from the PCs' own keyboards and mice: which PC drives the desk, its captures, and each
 // of its keys, buttons, moves and wheel steps played here, relayed or dropped.
 #include "app/RemoteInput.h"
-#include "app/DarkAlert.h"
 #include "app/DeskKeeper.h"
 #include "app/Log.h"
 #include "app/PcLink.h"
+#include "app/Questions.h"
 #include "desk/Prefs.h"
 #include "input/KeyMap.h"
 #include "input/WheelAccumulator.h"
@@ -13,8 +13,6 @@
 #include "platform/MediaClock.h"
 #include "platform/Platform.h"
 
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -120,27 +118,11 @@ bool RemoteInput::allowsInput(const std::string& pc) {
         if (alive.expired()) {
             return;
         }
-        auto* box = new QMessageBox();
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setIcon(QMessageBox::Question);
-        box->setText(
-            QString::fromStdString("Let " + name + "'s keyboard and mouse control this computer?"));
-        box->setInformativeText(QString::fromStdString(
-            "Someone typed or moved the mouse on " + name +
-            ". If you allow it, its keyboard and mouse work on whichever screen you look at, "
-            "including this computer's."));
-        QPushButton* allow = box->addButton(QStringLiteral("Allow"), QMessageBox::AcceptRole);
-        box->addButton(QStringLiteral("Not now"), QMessageBox::RejectRole);
-        box->setDefaultButton(allow);
-        darkAlert(*box);
-        QObject::connect(box, &QMessageBox::finished, box, [this, box, allow, pc, alive] {
-            if (!alive.expired() && box->clickedButton() == allow) {
+        Questions::askControl(name, [this, pc, alive] {
+            if (!alive.expired()) {
                 inputAllowed(pc);
             }
         });
-        box->open();
-        box->raise();
-        box->activateWindow();
     });
     return false;
 }
@@ -175,7 +157,7 @@ void RemoteInput::updateCaps() {
         const bool should = prefs_.allInputs() && source_ == p && !capOff_.contains(p) &&
                             !(keys && keys->computer == p);
         if (should && !capped_.contains(p)) {
-            link_.post("cap 1 " + desk_.label(hooks_.router().keys), p);
+            link_.post(Wire::capture(desk_.label(hooks_.router().keys)), p);
             capped_.insert(p);
             log(p + ": its keyboard and mouse → " + hooks_.router().keys);
         } else if (!should && capped_.contains(p)) {

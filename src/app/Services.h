@@ -12,8 +12,9 @@ class Services {
 public:
     virtual ~Services() = default;
 
-    // A short message the user must see.
+    // A short message the user must see: news, or a problem, which reads as one.
     virtual void note(const std::string& text) = 0;
+    virtual void problem(const std::string& text) = 0;
     // The status item, its menu and the open windows follow the state that changed.
     virtual void refresh() = 0;
     // Runs fn once, secs seconds from now, on the main thread.

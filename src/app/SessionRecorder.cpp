@@ -76,7 +76,7 @@ void SessionRecorder::start() {
     };
     const std::string clip = dir + "/clip.mov";
     if (!movie_->start(clip)) {
-        services_.note("The camera can't record right now.");
+        services_.problem("The camera can't record right now.");
         return;
     }
     ::chmod(clip.c_str(), 0600);
@@ -191,8 +191,8 @@ void SessionRecorder::movieFinished(const std::optional<std::string>& why) {
         services_.note("Recording saved on this computer. Thank you!");
         return;
     }
-    services_.note(endedBy_ ? *endedBy_ + ". The recording stopped; it wasn't saved."
-                            : "The recording couldn't be saved.");
+    services_.problem(endedBy_ ? *endedBy_ + ". The recording stopped; it wasn't saved."
+                               : "The recording couldn't be saved.");
     log("recording failed: " + (why ? *why : std::string("script.json could not be written")));
 }
 

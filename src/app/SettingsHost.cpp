@@ -1,44 +1,22 @@
 #include "app/SettingsHost.h"
 
-#include "app/DarkAlert.h"
 #include "app/DeskKeeper.h"
 #include "app/Log.h"
 #include "app/PcLink.h"
+#include "app/Questions.h"
 #include "app/SettingsWindow.h"
+#include "app/WindowPlace.h"
 #include "gaze/GazePicker.h"
 #include "link/LocalClipboard.h"
 #include "overlays/draw/JumpPreview.h"
 #include "platform/Platform.h"
 #include "windows/SettingsModel.h"
 
-#include <QGuiApplication>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
-#include <QScreen>
 
 #include <utility>
 
 namespace helm {
-
-namespace {
-
-bool askNewSecret() {
-    QMessageBox box;
-    box.setIcon(QMessageBox::Warning);
-    box.setText("Start over with a new secret?");
-    box.setInformativeText("Every PC disconnects and has to be paired again with a new 6-digit "
-                           "code. Helmvantor restarts.");
-    QPushButton* yes = box.addButton("New secret", QMessageBox::AcceptRole);
-    QPushButton* no = box.addButton("Cancel", QMessageBox::RejectRole);
-    box.setDefaultButton(yes);
-    box.setEscapeButton(no);
-    darkAlert(box);
-    box.exec();
-    return box.clickedButton() == yes;
-}
-
-} // namespace
 
 SettingsHost::SettingsHost(Services& services, Prefs& prefs, Platform& platform, DeskKeeper& desk,
                            PcLink& link, bool noCamera, Hooks hooks)
@@ -80,7 +58,7 @@ void SettingsHost::setUp() {
         refresh();
     };
     s.onNewSecret = [this] {
-        bool yes = confirmNewSecret ? confirmNewSecret() : askNewSecret();
+        bool yes = confirmNewSecret ? confirmNewSecret() : Questions::askNewSecret();
         if (yes) {
             link_.newSecret();
         }
@@ -138,7 +116,7 @@ void SettingsHost::setUp() {
         if (failure) {
             log("received files not shown: " + *failure);
             // Where the user looks after a click that opened nothing, whatever covers the window.
-            services_.note(*message);
+            services_.problem(*message);
         }
     };
 }
@@ -195,15 +173,9 @@ void SettingsHost::open() {
                 }
             });
         }
-        if (QScreen* primary = QGuiApplication::primaryScreen()) {
-            QRect area = primary->availableGeometry();
-            window_->move(area.center() - window_->rect().center());
-        }
     }
     refresh();
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    WindowPlace::present(*window_, SettingsWindow::wanted);
 }
 
 } // namespace helm

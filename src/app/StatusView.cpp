@@ -141,10 +141,22 @@ void StatusView::refresh() {
 }
 
 void StatusView::note(const std::string& text) {
+    tell(text, NoteKind::news);
+}
+
+void StatusView::problem(const std::string& text) {
+    tell(text, NoteKind::problem);
+    if (platform_.notifications && !simOnly_) {
+        platform_.notifications->show(text);
+    }
+}
+
+void StatusView::tell(const std::string& text, NoteKind kind) {
     auto now = [this] { return noteClock ? noteClock() : mediaNow(); };
-    hud_.setNote(text);
+    hud_.setNote(text, kind);
     noteUntil_ = now() + 5.0;
     refresh();
+    showPanel(); // up for the note, whatever the box's setting
     // A newer note pushes noteUntil_ on; this clear then leaves it to its own.
     std::weak_ptr<int> alive = alive_;
     services_.after(5.1, [this, alive, now] {
@@ -153,6 +165,7 @@ void StatusView::note(const std::string& text) {
         }
         hud_.setNote(std::nullopt);
         refresh();
+        showPanel();
     });
 }
 
@@ -209,8 +222,9 @@ void StatusView::showPanel() {
     if (simOnly_) {
         return; // the box's model still follows; nothing appears on the desk
     }
-    // Without a tray the box is the way to the menu: it stays whatever the preference says.
-    if (prefs_.panel() || noTray()) {
+    // Without a tray the box is the way to the menu: it stays whatever the preference says. A
+    // note shows in it on every desk: a tray's icon alone would leave it unread.
+    if (prefs_.panel() || noTray() || hud_.note()) {
         panel().front();
     } else if (panel_) {
         panel_->hide();

@@ -24,8 +24,9 @@ struct Router;
 
 // What the user sees of the program's state: the status item, the menu's header and the menu,
 // the status box (on a floating panel) and its notes, and the one sentence that says why
-// following does not work. What it shows of the other parts it reads through its hooks.
-// Everything here runs on the main thread.
+// following does not work. A note shows on the desk whatever the box's setting: the box comes
+// up for it and goes again; a problem also goes to the desktop's notifications. What it shows
+// of the other parts it reads through its hooks. Everything here runs on the main thread.
 class StatusView {
 public:
     // A hint of the face reading and since when it has been given.
@@ -69,8 +70,11 @@ public:
     StatusView(const StatusView&) = delete;
     StatusView& operator=(const StatusView&) = delete;
 
-    // Shows a message in the status box for 5 s.
+    // Shows a message in the status box for 5 s, the box up meanwhile.
     void note(const std::string& text);
+    // The same for a problem the user must know of: drawn as one, and also handed to the
+    // desktop's notifications where it has them.
+    void problem(const std::string& text);
     // The one sentence that explains why following does not work, or nothing.
     std::optional<std::string> health() const;
     // Recomputes what the status item, menu header and status box show.
@@ -90,7 +94,7 @@ public:
     StatusMenu* menu() const { return menu_.get(); }
 
     // The status box's floating panel, made on first use; never shown in simulation mode.
-    // showPanel follows the preference.
+    // showPanel follows the preference, the tray and the note due.
     StatusPanel& panel();
     void showPanel();
     // The panel when it was made, else null; nothing is made for asking.
@@ -110,6 +114,9 @@ private:
     Services& services_;
     const DeskKeeper& desk_;
     Hooks hooks_;
+
+    // Shows the note for 5 s.
+    void tell(const std::string& text, NoteKind kind);
 
     MenuModel menuModel_;
     HUDModel hud_;

@@ -18,6 +18,7 @@
 #include "platform/qt/QtDisplaySource.h"
 #include "platform/sim/FakeDisplaySource.h"
 #include "platform/x11/X11Server.h"
+#include "ui/AppLooks.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -30,14 +31,11 @@ namespace {
 
 // One copy per user and display outside simulation mode: a later start shows the running copy
 // and ends. Answers the exit status when this copy is not to run.
-std::optional<int> oneCopyOnly(const helm::CommandLine& commandLine,
-                               std::unique_ptr<helm::OneCopy>& copy) {
+std::optional<int> oneCopyOnly(const std::string& display, std::unique_ptr<helm::OneCopy>& copy) {
     using helm::OneCopy;
     std::string problem;
     const std::optional<std::string> folder = OneCopy::folder(problem);
     if (folder) {
-        const std::string display =
-            commandLine.arg("-display").value_or(qEnvironmentVariable("DISPLAY").toStdString());
         copy = std::make_unique<OneCopy>(*folder, display);
         // A copy started in another's place waits for that one to go.
         const auto lockWait = qEnvironmentVariableIsSet("HELMVANTOR_RELAUNCHED")
@@ -87,7 +85,7 @@ int main(int argc, char** argv) {
         std::cout << CommandLine::version() << '\n';
         return 0;
     case CommandLineCheck::Verdict::refuse:
-        std::cerr << check.error << '\n' << CommandLine::usage();
+        std::cerr << check.error << '\n' << CommandLine::tryHelp() << '\n';
         return 2;
     case CommandLineCheck::Verdict::run:
         break;
@@ -104,9 +102,14 @@ int main(int argc, char** argv) {
         std::cout.flush();
         return status;
     }
+    // The display Qt's plugin opens: its option (with one dash or two), else $DISPLAY.
+    const std::string display =
+        commandLine.arg("-display")
+            .value_or(commandLine.arg("--display")
+                          .value_or(qEnvironmentVariable("DISPLAY").toStdString()));
     if (std::optional<std::string> line =
             missingDisplay(commandLine, qEnvironmentVariable("QT_QPA_PLATFORM").toStdString(),
-                           x11ServerReachable)) {
+                           display, [&display] { return x11ServerAnswer(display); })) {
         std::cerr << *line << '\n';
         return 1;
     }
@@ -124,13 +127,16 @@ int main(int argc, char** argv) {
     // Simulation runs, each with ports of its own, may run side by side.
     std::unique_ptr<OneCopy> copy;
     if (!commandLine.simOnly()) {
-        if (std::optional<int> status = oneCopyOnly(commandLine, copy)) {
+        if (std::optional<int> status = oneCopyOnly(display, copy)) {
             return *status;
         }
     }
     setUpLogPath();
     for (const std::string& line : buses.lines) {
         log(line);
+    }
+    if (std::optional<std::string> problem = applyAppLooks()) {
+        log(*problem);
     }
     // A tray program lives on with no window open.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -177,15 +177,25 @@ void ConnectPage::sync() {
     GuideBlocks::setText(code_, grouped(model.code()));
     code_->setAccessibleName(QString::fromStdString(spelled("Code ", model.code())));
     // Only a code the PC can pair with shows: none while a check code waits for its answer,
-    // none after wrong tries stopped pairing.
-    const char* wait = check ? "The next code shows here once you've answered above."
-                       : model.code().empty()
-                           ? "Stopped after five wrong codes. Press New code for another."
-                           : nullptr;
-    code_->setVisible(wait == nullptr);
-    codeWait_->setVisible(wait != nullptr);
-    GuideBlocks::setText(codeWait_, wait != nullptr ? wait : "");
-    fresh_->setVisible(!check);
+    // none while no pairing could be kept, none once a PC is paired until another is asked
+    // for, none after wrong tries stopped pairing.
+    const auto& pairing = model.pairing();
+    std::optional<std::string> wait;
+    if (check) {
+        wait = "The next code shows here once you've answered above.";
+    } else if (model.keysProblem()) {
+        wait = "No code: a PC paired now couldn't be kept.";
+    } else if (pairing) {
+        wait = pairing->done
+                   ? "Paired with " + pairing->pc + ". To pair another PC, press New code."
+                   : "Pairing with " + pairing->pc + "…";
+    } else if (model.code().empty()) {
+        wait = "Stopped after five wrong codes. Press New code for another.";
+    }
+    code_->setVisible(!wait);
+    codeWait_->setVisible(wait.has_value());
+    GuideBlocks::setText(codeWait_, wait.value_or(""));
+    fresh_->setVisible(!check && !model.keysProblem() && !(pairing && !pairing->done));
 
     // The check-code box takes the room of the page's outer margins and part of its spacing.
     const int edge = check ? 24 : 40;
@@ -203,10 +213,31 @@ void ConnectPage::sync() {
     for (const std::string& name : model.agents()) {
         names += (names.empty() ? "" : ", ") + shownPCName(name);
     }
-    pcs_->set(!model.agents().empty(), "Connected: " + names, "Waiting for your PC…");
-    pairNote_->setVisible(model.pairNote().has_value());
-    GuideBlocks::setText(pairNote_, model.pairNote().value_or(""));
+    // Never waiting in silence: a paired PC is on its way, one that left is named.
+    std::string gone;
+    for (const std::string& name : model.gone()) {
+        gone += (gone.empty() ? "" : ", ") + shownPCName(name);
+    }
+    // The PC just paired is on its way until it has come and gone.
+    const bool coming = pairing && pairing->done &&
+                        std::ranges::none_of(model.gone(), [&pairing](const std::string& name) {
+                            return shownPCName(name) == pairing->pc;
+                        });
+    std::string line = "Waiting for your PC\u2026";
+    if (!model.agents().empty()) {
+        line = "Connected: " + names;
+    } else if (coming) {
+        line = "Paired with " + pairing->pc + ". Waiting for it to connect\u2026";
+    } else if (!gone.empty()) {
+        line = gone + (model.gone().size() == 1 ? " is" : " are") + " no longer connected. " + line;
+    }
+    pcs_->set(!model.agents().empty() || coming, line, line);
+    const std::optional<std::string>& note =
+        model.pairNote() ? model.pairNote() : model.keysProblem();
+    pairNote_->setVisible(note.has_value());
+    GuideBlocks::setText(pairNote_, note.value_or(""));
     GuideBlocks::setText(howTo_, howTo(lan, model.tailscaleIP()));
+    howTo_->setVisible(!model.keysProblem()); // about a code the page doesn't show
 }
 
 std::string ConnectPage::howTo(const std::optional<std::string>& lan,
@@ -224,11 +255,7 @@ std::string ConnectPage::howTo(const std::optional<std::string>& lan,
 }
 
 bool ConnectPage::enter() {
-    if (!model.pairCheck()) {
-        return false;
-    }
-    model.onPairAnswer(true);
-    return true;
+    return model.pairCheck().has_value(); // nor does it move on past the question
 }
 
 } // namespace helm

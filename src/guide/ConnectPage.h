@@ -18,7 +18,8 @@ class ConnectPage : public GuidePage {
 public:
     explicit ConnectPage(OnboardingModel& model, QWidget* parent = nullptr);
     void sync() override;
-    // Return answers "It matches" while a PC waits.
+    // While a PC waits, Return answers nothing: only a click on "It matches" pairs, so a key
+    // meant for another window, or pressed without comparing the codes, never does.
     bool enter() override;
 
     // "730146" as "730 146"; a code of another length is split after its third character.

@@ -52,12 +52,32 @@ DonePage::DonePage(OnboardingModel& model, QWidget* parent) : GuidePage(model, p
     wait->addWidget(GuideBlocks::text("Waiting for your first switch…", 15, gWarn));
     wait->addStretch(1);
     wv->addLayout(wait);
-    wv->addWidget(
-        GuideBlocks::text("No PC yet? Helmvantor already switches between this computer's "
-                          "monitors; connect a PC any time from Settings › Computers.",
-                          13, gMuted, QFont::Normal, true));
+    // A step skipped is named with what works without it and where it is done later.
+    QVBoxLayout* mv = nullptr;
+    missing_ = column(mv);
+    mv->addWidget(GuideBlocks::text("Set-up isn't finished.", 34, gInk, QFont::DemiBold, true));
+    const char* warning = "exclamationmark.triangle.fill";
+    noCamera_ = GuideBlocks::line(warning, "No camera",
+                                  "Looking doesn't switch screens yet. " + Hotkeys::jumps() +
+                                      " jump to a screen meanwhile.",
+                                  gWarn);
+    noPC_ = GuideBlocks::line(warning, "No PC connected",
+                              "Helmvantor switches between this computer's monitors. Connect a "
+                              "PC any time from Settings › Computers.",
+                              gWarn);
+    unlearned_ = GuideBlocks::line(warning, "Screens not learned",
+                                   "Helmvantor can't tell your screens apart until it has "
+                                   "learned them on the Calibrate step.",
+                                   gWarn);
+    for (QWidget* w : {noCamera_, noPC_, unlearned_}) {
+        mv->addWidget(w);
+    }
+    mv->addWidget(GuideBlocks::text("Come back to any step with Setup guide… in Helmvantor's "
+                                    "menu.",
+                                    13, gMuted, QFont::Normal, true));
     lv->addWidget(switched_);
     lv->addWidget(waiting_);
+    lv->addWidget(missing_);
     lv->addStretch(1);
     row->addWidget(left, 0, Qt::AlignTop);
 
@@ -84,8 +104,18 @@ DonePage::DonePage(OnboardingModel& model, QWidget* parent) : GuidePage(model, p
 
 void DonePage::sync() {
     const auto& name = model.firstSwitch();
+    // Trying it takes a camera, a PC and the screens learned.
+    const bool camera = model.stepDone(1);
+    const bool pc = model.stepDone(3);
+    const bool learned = model.stepDone(4);
+    const bool ready = camera && pc && learned;
     switched_->setVisible(name.has_value());
-    waiting_->setVisible(!name.has_value());
+    waiting_->setVisible(!name && ready);
+    missing_->setVisible(!name && !ready);
+    noCamera_->setVisible(!camera);
+    noPC_->setVisible(!pc);
+    // Without a camera there is nothing to learn with: the camera's line says what matters.
+    unlearned_->setVisible(camera && !learned);
     GuideBlocks::setText(typedOn_, name ? "You just typed on " + *name + "." : "");
 }
 

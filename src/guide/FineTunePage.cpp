@@ -3,7 +3,6 @@
 #include "guide/GuideBlocks.h"
 #include "windows/DeskView.h"
 
-#include <QAbstractButton>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -26,9 +25,6 @@ FineTunePage::FineTunePage(OnboardingModel& model, DeskModel& desk, Defaults& de
     v->addLayout(header);
     auto* view = new DeskView(desk, defaults, false);
     view->setFixedSize(920, 500);
-    for (QAbstractButton* b : view->findChildren<QAbstractButton*>()) {
-        b->setFocusPolicy(Qt::NoFocus);
-    }
     auto* row = new QHBoxLayout();
     row->setContentsMargins(20, 0, 20, 0);
     row->addWidget(view);

@@ -31,8 +31,9 @@ protected:
 
 } // namespace
 
-// One step: a 20 px badge (filled with a tick when done, tinted with the number when current,
-// an outlined number when to do) and the step's name.
+// One step: a 20 px badge (filled with a tick when done, an amber ring with a dash when
+// skipped, tinted with the number when current, an outlined number when to do) and the step's
+// name.
 class GuideHeader::Item : public QWidget {
 public:
     explicit Item(int i) : i_(i) {
@@ -40,10 +41,10 @@ public:
         setFixedSize(20 + 6 + QFontMetrics(f).horizontalAdvance(name()) + 1, 22);
     }
 
-    void setStep(int step) {
-        if (step != step_) {
-            step_ = step;
-            setAccessibleName(itemName(i_, step));
+    void setState(State state) {
+        if (state != state_ || accessibleName().isEmpty()) {
+            state_ = state;
+            setAccessibleName(itemName(i_, state));
             update();
         }
     }
@@ -52,27 +53,40 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter g(this);
         g.setRenderHint(QPainter::Antialiasing);
-        const bool done = i_ < step_;
-        const bool current = i_ == step_;
         const QRectF badge(0.5, 1.5, 19, 19);
-        QColor fill = gLive;
-        if (current) {
-            fill.setAlphaF(0.18f);
-        }
-        g.setPen(QPen(i_ > step_ ? gLine : gLive, 1));
-        g.setBrush(done || current ? QBrush(fill) : QBrush(Qt::NoBrush));
-        g.drawEllipse(badge);
-        if (done) {
+        switch (state_) {
+        case State::done:
+            g.setPen(QPen(gLive, 1));
+            g.setBrush(gLive);
+            g.drawEllipse(badge);
             g.save();
             g.translate(badge.center());
             g.fillPath(Symbols::path("checkmark", 9, true), gGround);
             g.restore();
-        } else {
+            break;
+        case State::skipped:
+            g.setPen(QPen(gWarn, 1.4));
+            g.setBrush(Qt::NoBrush);
+            g.drawEllipse(badge.adjusted(0.5, 0.5, -0.5, -0.5));
+            g.setPen(QPen(gWarn, 2, Qt::SolidLine, Qt::RoundCap));
+            g.drawLine(QPointF(badge.center().x() - 4, badge.center().y()),
+                       QPointF(badge.center().x() + 4, badge.center().y()));
+            break;
+        case State::current:
+        case State::toDo: {
+            const bool current = state_ == State::current;
+            QColor fill = gLive;
+            fill.setAlphaF(0.18f);
+            g.setPen(QPen(current ? gLive : gLine, 1));
+            g.setBrush(current ? QBrush(fill) : QBrush(Qt::NoBrush));
+            g.drawEllipse(badge);
             g.setPen(current ? gLive : gMuted);
             g.setFont(Fonts::font(10, QFont::Bold, this));
             g.drawText(badge, Qt::AlignCenter, QString::number(i_));
+            break;
         }
-        g.setPen(current ? gInk : gMuted);
+        }
+        g.setPen(state_ == State::current ? gInk : state_ == State::skipped ? gWarn : gMuted);
         g.setFont(Fonts::font(12, QFont::Normal, this));
         g.drawText(QRectF(26, 0, width() - 26, height()), Qt::AlignVCenter | Qt::AlignLeft, name());
     }
@@ -80,7 +94,7 @@ protected:
 private:
     QString name() const { return QString::fromUtf8(OnboardingModel::steps[i_]); }
     int i_;
-    int step_ = -1;
+    State state_ = State::toDo;
 };
 
 GuideHeader::GuideHeader(QWidget* parent) : QWidget(parent) {
@@ -96,22 +110,32 @@ GuideHeader::GuideHeader(QWidget* parent) : QWidget(parent) {
     h->addStretch(1);
     for (int i = 1; i <= 5; ++i) {
         items_.push_back(new Item(i));
+        items_.back()->setState(State::toDo);
         h->addWidget(items_.back());
     }
-    setStep(0);
 }
 
-void GuideHeader::setStep(int step) {
-    for (Item* item : items_) {
-        item->setStep(step);
+void GuideHeader::follow(const OnboardingModel& model) {
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        items_[i]->setState(state(static_cast<int>(i) + 1, model));
     }
 }
 
-QString GuideHeader::itemName(int i, int step) {
-    const char* state = i < step ? "done" : i == step ? "current" : "to do";
+GuideHeader::State GuideHeader::state(int i, const OnboardingModel& model) {
+    // A step passed by Skip, or by Back and on, is only done when what it asks for is.
+    const int step = model.step();
+    return i > step            ? State::toDo
+           : i == step         ? State::current
+           : model.stepDone(i) ? State::done
+                               : State::skipped;
+}
+
+QString GuideHeader::itemName(int i, State state) {
+    const char* words[] = {"done", "skipped", "current", "to do"};
     return QString("Step %1, %2, %3")
         .arg(i)
-        .arg(QString::fromUtf8(OnboardingModel::steps[i]), QString::fromUtf8(state));
+        .arg(QString::fromUtf8(OnboardingModel::steps[i]),
+             QString::fromUtf8(words[static_cast<int>(state)]));
 }
 
 } // namespace helm

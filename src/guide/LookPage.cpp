@@ -5,6 +5,7 @@
 #include "guide/OnboardingModel.h"
 #include "guide/PrimaryButton.h"
 #include "guide/QuietButton.h"
+#include "ui/FocusRing.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/Symbols.h"
@@ -52,8 +53,8 @@ private:
 class ShapeToggle : public QAbstractButton {
 public:
     explicit ShapeToggle(bool portrait) : portrait_(portrait) {
-        setFixedSize(30, 26);
-        setFocusPolicy(Qt::NoFocus);
+        setFixedSize(30 + 2 * int(FocusRing::margin), 26 + 2 * int(FocusRing::margin));
+        setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
     }
 
@@ -63,7 +64,12 @@ protected:
         g.setRenderHint(QPainter::Antialiasing);
         g.setPen(Qt::NoPen);
         g.setBrush(gLine);
-        g.drawRoundedRect(QRectF(rect()), 6, 6);
+        const QRectF tile = QRectF(rect()).adjusted(FocusRing::margin, FocusRing::margin,
+                                                    -FocusRing::margin, -FocusRing::margin);
+        g.drawRoundedRect(tile, 6, 6);
+        if (FocusRing::shown(*this)) {
+            FocusRing::draw(g, QRectF(rect()), 6);
+        }
         g.translate(width() / 2.0, height() / 2.0);
         g.fillPath(Symbols::path(portrait_ ? "rectangle.portrait" : "rectangle", 15),
                    isEnabled() ? gInk : gMuted);
@@ -182,13 +188,16 @@ LookPage::LookPage(OnboardingModel& model, DeskModel& desk, Defaults& defaults, 
 
     auto* identify = new QPushButton("Show the numbers on my screens");
     identify->setFlat(true);
-    identify->setFocusPolicy(Qt::NoFocus);
+    identify->setFocusPolicy(Qt::TabFocus);
     identify->setCursor(Qt::PointingHandCursor);
     identify->setFont(Fonts::font(12, QFont::DemiBold));
     identify->setAccessibleName(identify->text());
-    identify->setStyleSheet(
-        QString("QPushButton { color: %1; border: none; text-align: left; padding: 0; }")
-            .arg(gLive.name()));
+    // A link in looks; the keyboard's focus rings it like the guide's other buttons.
+    identify->setStyleSheet(QString("QPushButton { color: %1; border: %2px solid transparent; "
+                                    "border-radius: 4px; text-align: left; padding: 0 2px; }"
+                                    "QPushButton:focus { border-color: %1; }")
+                                .arg(gLive.name())
+                                .arg(FocusRing::width));
     connect(identify, &QAbstractButton::clicked, this, [this] { this->model.onIdentify(); });
     card->content()->addWidget(identify);
     content->addWidget(card, 1, Qt::AlignTop);
@@ -245,11 +254,7 @@ void LookPage::syncMap() {
     }
     mapTarget_ = target;
     delete map_;
-    auto* map = new MapSwitcher(desk_, defaults_, false, target);
-    for (QAbstractButton* b : map->findChildren<QAbstractButton*>()) {
-        b->setFocusPolicy(Qt::NoFocus);
-    }
-    map_ = map;
+    map_ = new MapSwitcher(desk_, defaults_, false, target);
     mapBox_->addWidget(map_);
 }
 

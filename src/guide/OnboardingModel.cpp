@@ -5,6 +5,7 @@
 
 #include <QSysInfo>
 
+#include <algorithm>
 #include <utility>
 
 namespace helm {
@@ -68,6 +69,15 @@ void OnboardingModel::setCode(std::string code) {
     store(code_, std::move(code));
 }
 void OnboardingModel::setAgents(std::vector<std::string> names) {
+    for (const std::string& was : agents_) {
+        if (std::ranges::find(names, was) == names.end() &&
+            std::ranges::find(gone_, was) == gone_.end()) {
+            gone_.push_back(was);
+        }
+    }
+    std::erase_if(gone_, [&names](const std::string& n) {
+        return std::ranges::find(names, n) != names.end();
+    });
     store(agents_, std::move(names));
 }
 void OnboardingModel::setFace(std::optional<std::string> text) {
@@ -101,9 +111,19 @@ void OnboardingModel::setPairCheck(std::optional<PairCheck> check) {
 void OnboardingModel::setPairNote(std::optional<std::string> note) {
     store(pairNote_, std::move(note));
 }
+void OnboardingModel::setPairing(std::optional<Pairing> pairing) {
+    store(pairing_, std::move(pairing));
+}
+void OnboardingModel::setKeysProblem(std::optional<std::string> text) {
+    store(keysProblem_, std::move(text));
+}
 
 bool OnboardingModel::stepDone() const {
-    switch (step_) {
+    return stepDone(step_);
+}
+
+bool OnboardingModel::stepDone(int step) const {
+    switch (step) {
     case 1:
         return camera_ == Camera::allowed;
     case 2:

@@ -30,6 +30,12 @@ public:
         std::string code;
         friend bool operator==(const PairCheck&, const PairCheck&) = default;
     };
+    // The PC the user said matches on the connect page: its pairing finishing, or done.
+    struct Pairing {
+        std::string pc;
+        bool done = false;
+        friend bool operator==(const Pairing&, const Pairing&) = default;
+    };
 
     // The step names, indexed by step number.
     static const std::array<const char*, 7> steps;
@@ -64,9 +70,11 @@ public:
     // and the user has not asked for another yet.
     const std::string& code() const { return code_; }
     void setCode(std::string code);
-    // The names of the connected PCs.
+    // The names of the connected PCs. A PC that leaves goes on the list of those gone, and
+    // off it when it comes back.
     const std::vector<std::string>& agents() const { return agents_; }
     void setAgents(std::vector<std::string> names);
+    const std::vector<std::string>& gone() const { return gone_; }
     // The sentence about the head angle.
     const std::optional<std::string>& face() const { return face_; }
     void setFace(std::optional<std::string> text);
@@ -95,6 +103,16 @@ public:
     // Why the last pairing did not finish and what to do, until the next one starts.
     const std::optional<std::string>& pairNote() const { return pairNote_; }
     void setPairNote(std::optional<std::string> note);
+    // The pairing the user last said yes to, until the connect page is entered again or
+    // another code is asked for.
+    const std::optional<Pairing>& pairing() const { return pairing_; }
+    void setPairing(std::optional<Pairing> pairing);
+    // Why no PC can be paired this run: the stored keys can't be kept.
+    const std::optional<std::string>& keysProblem() const { return keysProblem_; }
+    void setKeysProblem(std::optional<std::string> text);
+    // Whether the step was done, not skipped: the camera allowed, a PC connected, every
+    // screen learned; the others always are.
+    bool stepDone(int step) const;
 
     // Whether the current step is complete, so the guide may go on.
     bool stepDone() const;
@@ -143,6 +161,7 @@ private:
     std::string localName_;
     std::string code_;
     std::vector<std::string> agents_;
+    std::vector<std::string> gone_;
     std::optional<std::string> face_;
     std::optional<Angle> angle_;
     bool calibrating_ = false;
@@ -154,6 +173,8 @@ private:
     std::optional<std::string> runProblem_;
     std::optional<PairCheck> pairCheck_;
     std::optional<std::string> pairNote_;
+    std::optional<Pairing> pairing_;
+    std::optional<std::string> keysProblem_;
 };
 
 } // namespace helm

@@ -1,5 +1,6 @@
 #include "guide/PrimaryButton.h"
 
+#include "ui/FocusRing.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
@@ -14,7 +15,8 @@ PrimaryButton::PrimaryButton(const QString& text, QWidget* parent) : QAbstractBu
     setText(text);
     setAccessibleName(text);
     setFont(Fonts::font(14, QFont::DemiBold));
-    setFocusPolicy(Qt::NoFocus);
+    // Tab and the arrows reach it, a click does not: Return keeps its meaning for the mouse user.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -40,7 +42,13 @@ void PrimaryButton::paintEvent(QPaintEvent*) {
     }
     g.setPen(Qt::NoPen);
     g.setBrush(fill);
-    g.drawRoundedRect(QRectF(rect()), 9, 9);
+    // Focused, the green fill shrinks inside a green ring, so the two stay apart.
+    const bool ring = FocusRing::shown(*this);
+    const double inset = ring ? FocusRing::margin : 0;
+    g.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 9 - inset, 9 - inset);
+    if (ring) {
+        FocusRing::draw(g, QRectF(rect()), 9 - inset);
+    }
     g.setPen(enabled_ ? gGround : gMuted);
     g.setFont(font());
     g.drawText(rect(), Qt::AlignCenter, text());

@@ -1,5 +1,6 @@
 #include "guide/QuietButton.h"
 
+#include "ui/FocusRing.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/Symbols.h"
@@ -22,7 +23,7 @@ constexpr double kGap = 6;
 QuietButton::QuietButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {
     setLabel(text);
     setFont(Fonts::font(14, QFont::Normal));
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus); // as the primary button
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -58,6 +59,9 @@ void QuietButton::paintEvent(QPaintEvent*) {
     g.setPen(QPen(gLine, 1));
     g.setBrush(isDown() ? QBrush(gLine) : QBrush(Qt::NoBrush));
     g.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+    if (FocusRing::shown(*this)) {
+        FocusRing::draw(g, QRectF(rect()), 9 - FocusRing::margin);
+    }
     const QColor ink = isEnabled() ? gInk : gMuted;
     const double textWidth = QFontMetricsF(font()).horizontalAdvance(text());
     double x = (width() - textWidth - symbolWidth()) / 2;

@@ -7,7 +7,8 @@
 namespace helm {
 
 // The guide's button for everything but moving on: light text, an outline, a grey fill while
-// pressed; optionally a symbol before the text. Takes no keyboard focus.
+// pressed; optionally a symbol before the text. Takes the focus from the keyboard as the primary
+// button does.
 class QuietButton : public QAbstractButton {
 public:
     explicit QuietButton(const QString& text, QWidget* parent = nullptr);

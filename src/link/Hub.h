@@ -116,6 +116,8 @@ public:
     std::function<void(const std::string&)> onPaired;
     // The user confirmed a check code, but the PC had left: nothing was stored.
     std::function<void(const std::string&)> onPairLeft;
+    // The user confirmed a check code, but the PC's key couldn't be stored: it was refused.
+    std::function<void(const std::string&)> onPairUnsaved;
     // The hub spent a pairing code, which opens nothing again: a PC proved it (paired), or it
     // met five wrong tries. Whoever shows it shows another, or none.
     std::function<void(const std::string& code, bool paired)> onCodeSpent;

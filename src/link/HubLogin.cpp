@@ -3,6 +3,7 @@
 #include "link/Hello.h"
 #include "link/Hub.h"
 #include "link/HubConn.h"
+#include "link/PcText.h"
 #include "link/PivmorCrypto.h"
 #include "link/Wire.h"
 
@@ -12,9 +13,17 @@ namespace helm {
 
 void Hub::hello(HubConn& c, const std::string& line) {
     auto h = Hello::parse(line);
+    if (h) {
+        if (auto why = PcText::pcNameProblem(h->name, localName)) {
+            logAs(LogSource::noise, "",
+                  (h->pairing ? "pair" : "hello") + std::string(" refused: the PC name ") +
+                      PcText::quoted(h->name) + " " + *why);
+            return;
+        }
+    }
     std::optional<Bytes> peer;
     std::optional<Bytes> shared;
-    if (h && Wire::isValidPCName(h->name))
+    if (h)
         peer = base64Decode(h->keyText);
     if (peer)
         shared = c.priv.agree(*peer);

@@ -142,9 +142,11 @@ void Hub::sendPaired(Waiting w, const std::string& fresh, bool stored) {
         logAs(LogSource::event, w.name,
               "pair from " + w.name + ": its key couldn't be stored, not paired");
         reply(w.conn, "no rejected");
-        toMain([this] {
+        toMain([this, name = w.name] {
             if (onProblem)
                 onProblem("The PC's key couldn't be saved, so it isn't paired. The log says why.");
+            if (onPairUnsaved)
+                onPairUnsaved(name);
         });
         return;
     }

@@ -168,6 +168,7 @@ Look lookAt(const ClipboardContents& clipboard, bool pictures) {
         for (const std::string& secret : secretTypes) {
             if (type == secret) {
                 out.ready.skipped = "a password stays on this computer";
+                out.ready.concealed = true;
                 return out;
             }
         }

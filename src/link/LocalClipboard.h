@@ -33,6 +33,7 @@ void makeInbox(const std::string& inboxDir);
 struct Result {
     std::optional<Clip> clip;
     std::optional<std::string> skipped; // a short lower-case reason, shown after "Clipboard: "
+    bool concealed = false;             // a password, kept here on purpose: no fault
 };
 
 struct FileToRead {

@@ -48,7 +48,7 @@ std::string Secret::load() {
     }
     secretUnsure_ = false;
     std::string secret = PCKeys::fresh();
-    if (auto w = store_.write(account, secret); !w.ok) {
+    if (auto w = write(account, secret); !w.ok) {
         log_("secrets: couldn't store \"" + account + "\" (" + w.problem + ")");
     }
     return secret;
@@ -122,7 +122,7 @@ bool Secret::saveKeys(const PCKeys& keys) {
     } catch (const std::exception& e) {
         return notSaved(e.what(), {});
     }
-    if (auto w = store_.write(keysAccount, text); !w.ok) {
+    if (auto w = write(keysAccount, text); !w.ok) {
         return notSaved(w.problem, w.reason);
     }
     unsaved_ = false;
@@ -137,6 +137,16 @@ bool Secret::notSaved(const std::string& problem, const std::string& reason) {
     }
     unsaved_ = true;
     return false;
+}
+
+SecretStore::Outcome Secret::write(const std::string& account, const std::string& value) {
+    const bool inKeyring = !store_.keptIn();
+    SecretStore::Outcome w = store_.write(account, value);
+    if (std::optional<std::string> file = store_.keptIn(); w.ok && inKeyring && file && tell) {
+        tell("The keyring wouldn't store the PC keys, so they're kept in " + *file +
+             ", readable only by you.");
+    }
+    return w;
 }
 
 std::string Secret::hubId() {

@@ -45,6 +45,9 @@ public:
     PCKeys loadKeys(const std::vector<std::string>& knownPCs);
     // Stores the keys; false (and a log line) when they could not be stored.
     bool saveKeys(const PCKeys& keys);
+    // False for the rest of the run once loadKeys found the stored keys unreadable: no key
+    // given now can be stored, so no pairing can be kept.
+    bool keysKept() const { return !keysUnsure_; }
 
     std::string hubId();
 
@@ -65,6 +68,9 @@ private:
 
     // The keys were not saved: says why in the log, and to the user once.
     bool notSaved(const std::string& problem, const std::string& reason);
+    // Stores an item; when the keyring wouldn't take it and the store kept it in a file
+    // instead, the user hears where.
+    SecretStore::Outcome write(const std::string& account, const std::string& value);
 };
 
 } // namespace helm

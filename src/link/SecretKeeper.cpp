@@ -59,9 +59,12 @@ void SecretKeeper::loadKeys(std::vector<std::string> knownPCs, std::function<voi
     run(
         [this, keys, knownPCs = std::move(knownPCs)] {
             *keys = secret_.loadKeys(knownPCs);
-            return true;
+            return secret_.keysKept();
         },
-        [keys, done = std::move(done)](bool) { done(std::move(*keys)); });
+        [this, keys, done = std::move(done)](bool kept) {
+            keysKept_ = kept;
+            done(std::move(*keys));
+        });
 }
 
 void SecretKeeper::saveKeys(PCKeys keys, std::function<void(bool)> done) {

@@ -27,6 +27,9 @@ public:
     SecretKeeper& operator=(const SecretKeeper&) = delete;
 
     void loadKeys(std::vector<std::string> knownPCs, std::function<void(PCKeys)> done);
+    // Whether keys saved now are stored; false from the load's answer on when the stored keys
+    // couldn't be read, so that nothing overwrites them this run.
+    bool keysKept() const { return keysKept_; }
     // done (optional) hears whether the keys were stored.
     void saveKeys(PCKeys keys, std::function<void(bool)> done = nullptr);
     // A new older shared secret, and the keys emptied; done hears whether the keys were stored.
@@ -44,6 +47,7 @@ private:
     std::shared_ptr<std::atomic<bool>> finished_ = std::make_shared<std::atomic<bool>>(false);
     Secret secret_;
     const bool simulation_;
+    bool keysKept_ = true; // the main thread's copy, taken with the load's answer
     std::shared_ptr<char> life_ = std::make_shared<char>(0);
     SerialQueue queue_{"pivmor.secrets"}; // last: stopped first, while the rest still exists
 

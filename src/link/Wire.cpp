@@ -4,9 +4,8 @@
 #include "link/Decimal.h"
 #include "link/Evp.h"
 #include "link/LongBuffers.h"
+#include "link/PcText.h"
 #include "link/Utf8.h"
-
-#include <unicode/uchar.h>
 
 #include <cmath>
 #include <cstdio>
@@ -40,43 +39,10 @@ std::optional<std::string> decodeText(std::string_view token) {
     return std::string(asText(*bytes));
 }
 
-bool isControl(char32_t c) {
-    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F);
-}
-
-// Characters that reorder how a name is displayed: they can make "gpj.exe" read as "exe.jpg".
-bool isBidiControl(char32_t c) {
-    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
-           (c >= 0x2066 && c <= 0x2069);
-}
-
-// Characters that show nothing: two names that differ only by them look the same.
-bool isInvisible(char32_t c) {
-    return (c >= 0x200B && c <= 0x200D) || c == 0x2060 || c == 0xFEFF;
-}
-
-// Unicode's White_Space property.
-bool isWhiteSpace(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
-
-bool hasSlashOrWhiteSpace(std::string_view text) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        auto c = nextScalar(text, pos);
-        if (!c || *c == '/' || isWhiteSpace(*c)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Why a display cannot be used, or nothing.
 std::optional<std::string> unusable(const DisplayInfo& d) {
-    if (d.key.empty() || hasSlashOrWhiteSpace(d.key)) {
-        return std::string("a display key is empty or holds \"/\" or white space");
+    if (auto why = PcText::keyProblem(d.key)) {
+        return why;
     }
     if (d.index < 0) {
         return std::string("a display index is negative");
@@ -199,6 +165,12 @@ std::string Wire::overlay(std::int64_t display, std::string_view mode, std::int6
 std::string Wire::warp(std::int64_t display, std::string_view dir, std::int64_t number,
                        std::string_view name) {
     return join({"W", decimal(display), dir, decimal(number), b64(name)});
+}
+
+std::string Wire::capture(std::string_view screenLabel) {
+    // The label is plain text to the end of the line: nothing in it may end the line early or
+    // start another.
+    return "cap 1 " + PcText::shown(screenLabel, 2 * PcText::maxNameChars);
 }
 
 std::string Wire::animation(const std::optional<json::Json>& recipe) {
@@ -326,7 +298,7 @@ std::optional<std::vector<DisplayInfo>> Wire::displaysReply(std::string_view lin
     try {
         j = json::parse(std::string(asText(*bytes)));
     } catch (const json::DecodeError& e) {
-        return fail(e.what());
+        return fail(PcText::escaped(e.what(), 200)); // it quotes what it last read
     }
     if (!j.is_array()) {
         return fail("expected an array");
@@ -341,8 +313,9 @@ std::optional<std::vector<DisplayInfo>> Wire::displaysReply(std::string_view lin
         try {
             d = DisplayInfo::fromJson(e);
             why = unusable(d);
+            d.name = PcText::shown(d.name, PcText::maxNameChars);
         } catch (const json::DecodeError& err) {
-            why = err.what();
+            why = PcText::escaped(err.what(), 200);
         }
         if (!why && displays.size() == maxDisplays) {
             char text[64];
@@ -438,21 +411,7 @@ std::optional<std::string> Wire::safeName(std::string_view name) {
 }
 
 bool Wire::isValidPCName(std::string_view name) {
-    if (name.empty() || name.size() > 64 || name == "mac" || !isValidUtf8(name)) {
-        return false;
-    }
-    std::size_t pos = 0;
-    bool readable = false;
-    while (pos < name.size()) {
-        char32_t c = *nextScalar(name, pos);
-        if (isControl(c) || isBidiControl(c) || isInvisible(c) || c == '/' || isWhiteSpace(c)) {
-            return false;
-        }
-        // Replacement marks (bytes that were not UTF-8) and combining marks show nothing to
-        // tell one PC from another.
-        readable = readable || (c != 0xFFFD && (U_GET_GC_MASK(c) & U_GC_M_MASK) == 0);
-    }
-    return readable;
+    return !PcText::pcNameProblem(name, {});
 }
 
 } // namespace helm

@@ -28,7 +28,8 @@ namespace helm {
 //           (plain text, one line) naming the screen keyboard focus is on · "cap 0" stop it
 // From a PC: "p" · "rekeyed" · "a" · "cap off" · "L <input line>" · "e L" · "e R" ·
 //           "d <display list JSON>" · "c|ci|cf <clip number> [payload]"
-// <text>, <name>, JSON and binary payloads are base64; text is UTF-8 inside it.
+// <text>, <name>, JSON and binary payloads are base64; text is UTF-8 inside it. The screen label
+// is the one plain text, to the end of the line.
 class Wire {
 public:
     Wire() = delete;
@@ -62,6 +63,9 @@ public:
     static std::string overlay(std::int64_t display, std::string_view mode, std::int64_t number);
     static std::string warp(std::int64_t display, std::string_view dir, std::int64_t number,
                             std::string_view name);
+    // "cap 1" and the keyboard-focus screen's label, cleaned of anything that could end the line
+    // or show what it doesn't say: the label may hold another PC's display name.
+    static std::string capture(std::string_view screenLabel);
     // "A" and the recipe's JSON in base64, or "A -" without a recipe or when it won't encode.
     static std::string animation(const std::optional<json::Json>& recipe);
 
@@ -78,8 +82,9 @@ public:
     static std::optional<Clip> decode(std::string_view kind,
                                       const std::vector<std::string_view>& payload);
 
-    // The displays of a "d" line. A line that begins "d " but does not hold a sound display
-    // list yields nothing and, when asked, says why in `problem`.
+    // The displays of a "d" line, their names cleaned and capped (PcText::shown). A line that
+    // begins "d " but does not hold a sound display list yields nothing and, when asked, says
+    // why in `problem`, quoting the PC's text escaped.
     static std::optional<std::vector<DisplayInfo>> displaysReply(std::string_view line,
                                                                  std::string* problem = nullptr);
 
@@ -98,9 +103,8 @@ public:
     // A received file name cleaned to a last path component that is safe to create, or nothing.
     static std::optional<std::string> safeName(std::string_view name);
 
-    // A PC name from the wire: 1 to 64 bytes of UTF-8 without control, bidi or invisible
-    // characters (zero-width, byte order mark), "/" or white space, and never "mac" (the prefix
-    // of this computer's own screen ids).
+    // A PC name from the wire that PcText::pcNameProblem finds nothing wrong with, this
+    // computer's own name aside.
     static bool isValidPCName(std::string_view name);
 
     // The tokens of a line: split on " ", empty pieces dropped.

@@ -7,6 +7,7 @@
 #include "platform/DisplaySource.h"
 #include "platform/InputService.h"
 #include "platform/NetAddresses.h"
+#include "platform/Notifications.h"
 #include "platform/Pointer.h"
 #include "platform/PointerPoster.h"
 #include "platform/ReduceMotion.h"
@@ -49,6 +50,8 @@ struct Platform {
     std::function<std::unique_ptr<Chimes>()> chimes;
     // The clipboard the hand-over uses: the desktop's, or a named one in memory.
     std::unique_ptr<Clipboard> clipboard;
+    // The desktop's notifications; none in simulation mode.
+    std::unique_ptr<Notifications> notifications;
     // This computer's network addresses: the system's, or loopback alone in simulation mode.
     std::unique_ptr<NetAddresses> addresses;
     // The camera the gaze engine reads; none where no camera may be used.

@@ -31,6 +31,9 @@ QPalette darkPalette() {
     p.setColor(QPalette::Disabled, QPalette::Window, gGround);
     p.setColor(QPalette::Disabled, QPalette::Base, gPanel);
     p.setColor(QPalette::Disabled, QPalette::Button, gLine);
+    // Fusion etches disabled text with this colour: left light, it lit a greyed menu item up
+    // as bright as an enabled one.
+    p.setColor(QPalette::Disabled, QPalette::Light, gGround);
     QColor faded = gMuted;
     faded.setAlphaF(0.6f);
     for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {

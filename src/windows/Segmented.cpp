@@ -1,5 +1,6 @@
 #include "windows/Segmented.h"
 
+#include "ui/FocusRing.h"
 #include "ui/Palette.h"
 
 #include <QHBoxLayout>
@@ -14,13 +15,20 @@ Segmented::Segmented(const std::vector<std::string>& titles, int width,
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    // The chosen segment stands out from the others, whatever the desktop's theme.
+    // The chosen segment stands out from the others, whatever the desktop's theme. The
+    // keyboard's focus (Tab only) widens the border into the accent ring, taking the room from
+    // the padding so nothing moves.
     const QString style =
-        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; "
-                       "padding: 3px 0; }"
-                       "QPushButton:checked { background: %3; color: %4; }")
+        QStringLiteral(
+            "QPushButton { background: %1; color: %2; border: 1px solid %3; "
+            "padding: 3px 0; }"
+            "QPushButton:checked { background: %3; color: %4; }"
+            "QPushButton:focus { border: %5px solid %6; padding: %7px 0; outline: none; }")
             .arg(QColor(gPanel).name(), QColor(gMuted).name(), QColor(gLine).lighter(160).name(),
-                 QColor(gInk).name());
+                 QColor(gInk).name())
+            .arg(FocusRing::width)
+            .arg(QColor(gLive).name())
+            .arg(3 + 1 - FocusRing::width);
     for (std::size_t i = 0; i < titles.size(); ++i) {
         auto* b = new QPushButton(QString::fromStdString(titles[i]), this);
         b->setCheckable(true);

@@ -1,5 +1,6 @@
 #include "windows/SettingsKit.h"
 
+#include "ui/FocusRing.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/StatusSymbols.h"
@@ -14,6 +15,14 @@
 #include <utility>
 
 namespace helm::SettingsKit {
+
+namespace {
+
+// The padding of a plain button, as the guide's buttons have it beside their text.
+constexpr int kButtonPadX = 16;
+constexpr int kButtonPadY = 5;
+
+} // namespace
 
 QLabel* text(const std::string& s, double px, const QColor& color, QFont::Weight weight,
              bool wrap) {
@@ -35,6 +44,24 @@ QLabel* text(const std::string& s, double px, const QColor& color, QFont::Weight
 QPushButton* button(const std::string& s, std::function<void()> fn) {
     auto* b = new QPushButton(QString::fromStdString(s));
     b->setFont(Fonts::font(13, QFont::Normal));
+    // The guide's buttons' room around the text rather than Fusion's two pixels; the keyboard's
+    // focus widens the border into the accent ring, taking the room from the padding.
+    const QString border = QColor(gLine).lighter(160).name();
+    b->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { background: %1; color: %2; border: 1px solid %3; "
+            "border-radius: 6px; padding: %4px %5px; }"
+            "QPushButton:pressed { background: %3; }"
+            "QPushButton:disabled { color: %6; }"
+            "QPushButton:focus { border: %7px solid %8; padding: %9px %10px; outline: none; }")
+            .arg(QColor(gLine).name(), QColor(gInk).name(), border)
+            .arg(kButtonPadY)
+            .arg(kButtonPadX)
+            .arg(QColor(gMuted).name())
+            .arg(FocusRing::width)
+            .arg(QColor(gLive).name())
+            .arg(kButtonPadY + 1 - FocusRing::width)
+            .arg(kButtonPadX + 1 - FocusRing::width));
     QObject::connect(b, &QPushButton::clicked, b, [fn = std::move(fn)] { fn(); });
     return b;
 }
@@ -79,7 +106,8 @@ SettingsSwitch::SettingsSwitch(QWidget* parent) : QAbstractButton(parent) {
 void SettingsSwitch::paintEvent(QPaintEvent*) {
     QPainter g(this);
     g.setRenderHint(QPainter::Antialiasing);
-    QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const double m = FocusRing::margin;
+    QRectF track = QRectF(rect()).adjusted(m, m, -m, -m);
     double r = track.height() / 2;
     g.setPen(Qt::NoPen);
     g.setBrush(isChecked() ? gLive : gLine);
@@ -88,10 +116,8 @@ void SettingsSwitch::paintEvent(QPaintEvent*) {
     double x = isChecked() ? track.right() - 2 - d : track.left() + 2;
     g.setBrush(isEnabled() ? gInk : gMuted);
     g.drawEllipse(QRectF(x, track.top() + 2, d, d));
-    if (hasFocus()) {
-        g.setBrush(Qt::NoBrush);
-        g.setPen(QPen(gMuted, 1));
-        g.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), r + 1, r + 1);
+    if (FocusRing::shown(*this)) {
+        FocusRing::draw(g, QRectF(rect()), r);
     }
 }
 

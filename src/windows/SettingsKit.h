@@ -17,7 +17,7 @@ namespace helm::SettingsKit {
 // A text in the UI font at px pixels; wrapped texts grow in height for their width.
 QLabel* text(const std::string& s, double px, const QColor& color,
              QFont::Weight weight = QFont::Normal, bool wrap = false);
-// A standard push button calling fn when clicked.
+// A plain push button in the dark scheme, calling fn when clicked.
 QPushButton* button(const std::string& s, std::function<void()> fn);
 
 } // namespace helm::SettingsKit
@@ -41,11 +41,12 @@ private:
 };
 
 // The on/off switch: a small painted checkable button. Clicking flips it and emits toggled;
-// setChecked under a signal blocker only shows a value.
+// setChecked under a signal blocker only shows a value. The keyboard's focus rings it.
 class SettingsSwitch : public QAbstractButton {
 public:
     explicit SettingsSwitch(QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {34, 20}; }
+    // The track is 34 × 20; around it the room for the focus ring.
+    QSize sizeHint() const override { return {40, 26}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

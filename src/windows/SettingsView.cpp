@@ -19,6 +19,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace helm {
 
 const std::array<SettingsView::Tab, 9> SettingsView::tabs{{
@@ -89,6 +91,7 @@ SettingsView::SettingsView(SettingsModel& model, Prefs& prefs, QWidget* parent)
         // Every click writes the tab, the one already open too.
         QObject::connect(row, &QAbstractButton::clicked, row,
                          [this, id = std::string(t.id)] { model_.setTab(id); });
+        row->onStep = [this, at = sidebar_.size()](int by) { step(at, by); };
         sideStack->addWidget(row);
         sidebar_.push_back(row);
     }
@@ -99,6 +102,8 @@ SettingsView::SettingsView(SettingsModel& model, Prefs& prefs, QWidget* parent)
 
     scroll_ = new QScrollArea();
     scroll_->setFrameShape(QFrame::NoFrame);
+    // Tab goes from the sidebar straight to the page's first control, which the area scrolls to.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -126,10 +131,30 @@ QString SettingsView::heading() const {
     return heading_->text();
 }
 
+void SettingsView::step(std::size_t from, int by) {
+    const auto last = static_cast<long long>(sidebar_.size()) - 1;
+    const auto to = static_cast<std::size_t>(
+        std::clamp(static_cast<long long>(from) + static_cast<long long>(by), 0LL, last));
+    // The row's tab opens as the focus reaches it, as in a list.
+    model_.setTab(sidebar_[to]->id());
+    sidebar_[to]->setFocus(by < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    // Qt marks a focus moved by Tab alone; the arrows are the keyboard too.
+    window()->setAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 void SettingsView::sync() {
     const std::string& tab = model_.tab();
+    // Only the open tab's row is a Tab stop: one Tab leaves the sidebar for the page.
+    SidebarRow* focused = nullptr;
+    SidebarRow* open = nullptr;
     for (SidebarRow* row : sidebar_) {
         row->setSelected(row->id() == tab);
+        row->setFocusPolicy(row->selected() ? Qt::StrongFocus : Qt::ClickFocus);
+        focused = row->hasFocus() ? row : focused;
+        open = row->selected() ? row : open;
+    }
+    if (focused != nullptr && open != nullptr && focused != open) {
+        open->setFocus(Qt::OtherFocusReason);
     }
     if (tab != shownTab_) {
         shownTab_ = tab;

@@ -49,6 +49,8 @@ private:
     std::string shownTab_;
 
     void sync();
+    // Opens the tab `by` rows from the row at `from`, kept within the sidebar, and focuses it.
+    void step(std::size_t from, int by);
 };
 
 } // namespace helm

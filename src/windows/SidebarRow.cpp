@@ -1,12 +1,16 @@
 #include "windows/SidebarRow.h"
 
+#include "ui/FocusRing.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/StatusSymbols.h"
 #include "ui/Symbols.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <climits>
 
 namespace helm {
 
@@ -47,6 +51,35 @@ void SidebarRow::paintEvent(QPaintEvent*) {
     g.setPen(ink);
     g.drawText(QRect(10 + 22 + 10, 0, width() - 52, height()), Qt::AlignLeft | Qt::AlignVCenter,
                text());
+    if (FocusRing::shown(*this)) {
+        FocusRing::draw(g, QRectF(rect()), 7 - FocusRing::margin);
+    }
+}
+
+void SidebarRow::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        QAbstractButton::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Up:
+        onStep(-1);
+        break;
+    case Qt::Key_Down:
+        onStep(1);
+        break;
+    case Qt::Key_Home:
+        onStep(INT_MIN);
+        break;
+    case Qt::Key_End:
+        onStep(INT_MAX);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        break; // a column of rows: sideways goes nowhere, rather than into the page
+    default:
+        QAbstractButton::keyPressEvent(event);
+    }
 }
 
 } // namespace helm

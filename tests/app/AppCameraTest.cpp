@@ -2,6 +2,7 @@
 // late or pulled out, switched off by the user; calibrations and checks that cannot read it.
 #include "AppFixture.h"
 #include "app/TestPort.h"
+#include "app/menu/StatusMenu.h"
 #include "gaze/camera/FakeCamera.h"
 #include "gaze/camera/GazeEngine.h"
 #include "platform/linux/V4l2Camera.h"
@@ -387,6 +388,19 @@ TEST_F(AppCameraTest, NoCameraAtAllRefusesRunsAtOnce) {
     EXPECT_EQ(app->status().hud().note(),
               "No camera found. The accuracy check needs a picture from the camera.");
     EXPECT_TRUE(wasLogged("accuracy check not started: no camera found"));
+    app->terminate();
+}
+
+// The menu never shows the camera switched on under "No camera found".
+TEST_F(AppCameraTest, WithoutACameraTheMenusSwitchIsNeitherTickedNorOffered) {
+    auto camera = std::make_shared<test::FakeCamera>(std::deque<Step>{});
+    camera->plugged = false;
+    auto app = launch(camera);
+    ASSERT_EQ(app->status().menuModel().header().detail, "No camera found");
+    emit app->status().menu()->menu.aboutToShow();
+    QAction* item = app->status().menu()->cameraItem;
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(item->isEnabled());
     app->terminate();
 }
 

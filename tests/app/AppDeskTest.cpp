@@ -4,6 +4,7 @@
 #include "windows/DeskView.h"
 
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 namespace helm {
 namespace {
 
-TEST(AppDesk, OneKeptWindowOfFixedSizeWithCloseAndMinimiseOnly) {
+TEST(AppDesk, OneKeptWindowThatFitsTheScreenWithCloseAndMinimiseOnly) {
     test::AppFixture f;
     auto app = f.make({"--test-port", "0", "--no-camera"});
     EXPECT_EQ(app->deskKeeper().window(), nullptr);
@@ -25,8 +26,10 @@ TEST(AppDesk, OneKeptWindowOfFixedSizeWithCloseAndMinimiseOnly) {
     QWidget* w = app->deskKeeper().window();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->size(), QSize(920, 600));
-    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    // 920 × 600 at most; the offscreen screen (800 × 600) is smaller: it fits, frame and all.
+    EXPECT_EQ(w->maximumSize(), QSize(920, 600));
+    EXPECT_TRUE(w->screen()->availableGeometry().contains(w->frameGeometry()));
+    EXPECT_LT(w->minimumSize().height(), 560) << "it can be made smaller";
     EXPECT_EQ(w->windowTitle(), "Helmvantor: screens");
     const Qt::WindowFlags flags = w->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
@@ -34,7 +37,12 @@ TEST(AppDesk, OneKeptWindowOfFixedSizeWithCloseAndMinimiseOnly) {
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
 
     // A rename survives closing and opening again: the window is the same one.
-    QLineEdit* field = w->findChild<DeskView*>()->legend()->nameField();
+    DeskView* view = nullptr; // a type without Qt's type information: findChild can't tell it
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        view = view != nullptr ? view : dynamic_cast<DeskView*>(c);
+    }
+    ASSERT_NE(view, nullptr);
+    QLineEdit* field = view->legend()->nameField();
     QTest::keyClicks(field, "book");
     w->close();
     EXPECT_FALSE(w->isVisible());

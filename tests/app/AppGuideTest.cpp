@@ -4,6 +4,7 @@
 #include "guide/OnboardingView.h"
 #include "link/Hub.h"
 #include "link/Wire.h"
+#include "platform/sim/MemorySecretStore.h"
 #include "support/FakeAgent.h"
 #include "windows/SettingsModel.h"
 
@@ -119,13 +120,16 @@ TEST_F(AppGuideTest, ACodeSpentByAPairingOrWrongTriesIsNeverShownAgainWhateverTh
                 ASSERT_EQ(guess.pairStart(wrong), "no wrong");
             }
             ASSERT_TRUE(settle([&] {
-                return app->guide().model().code() != used && !app->guide().model().pairCheck();
+                const OnboardingModel& m = app->guide().model();
+                return m.code() != used && !m.pairCheck() &&
+                       (!paired || (m.pairing() && m.pairing()->done));
             }));
             road.after(*app);
             app->link().hubForTest().names();
-            // Guessed at, the code is gone until the user asks for another: none shows, none
-            // is open. Otherwise the page offers its fresh code, and the used one is wrong.
-            const bool none = !paired && std::string(road.name) == "the connect page stays";
+            // Guessed at, the code is gone until the user asks for another; paired, the page
+            // says so until then: none shows, none is open. Otherwise the page offers a fresh
+            // code, and the used one is wrong.
+            const bool none = std::string(road.name) == "the connect page stays";
             EXPECT_EQ(app->guide().model().code().empty(), none);
             for (const std::string& code : {used, app->guide().model().code()}) {
                 if (code.empty())
@@ -277,6 +281,22 @@ TEST_F(AppGuideTest, APairingToConfirmOpensTheConnectPageOutsideSimulation) {
         EXPECT_EQ(app->guide().window() != nullptr, c.opened);
         EXPECT_EQ(app->guide().model().step(), c.opened ? 3 : 0);
     }
+}
+
+// Stored keys that can't be read: no pairing could be kept this run, and the connect page says
+// so before the user pairs; a pairing whose key couldn't be saved is named in both windows.
+TEST_F(AppGuideTest, KeysThatCantBeKeptAreToldBeforeAndAfterAPairing) {
+    Platform p = simPlatform();
+    static_cast<MemorySecretStore*>(p.secrets.get())->failReads = true;
+    auto app = make({"--no-camera"}, std::move(p)); // the real secret path
+    app->guide().setUp();
+    app->link().hubForTest(); // reads the keys off the main thread
+    ASSERT_TRUE(settle([&] { return app->guide().model().keysProblem().has_value(); }));
+    EXPECT_FALSE(app->link().keysKept());
+    app->guide().pairUnsaved("büro-pc");
+    const std::string why = "BÜRO PC isn't paired: its key couldn't be saved. The log says why.";
+    EXPECT_EQ(app->guide().model().pairNote(), why + " Press New code and pair it again.");
+    EXPECT_EQ(app->settings().model().pairNote(), why + " Press Add a PC… to pair it again.");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/sim/FakeDisplaySource.h"
 #include "platform/sim/MemorySecretStore.h"
 #include "platform/sim/RecordingStatusItem.h"
+#include "support/HostileText.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,59 @@ TEST_F(AppLinkTest, APairedPCFloodingValidLinesCannotEmptyTheLog) {
     ASSERT_TRUE(app->deskKeeper().screen("pc-1/4-5-6"));
     EXPECT_LE(countLogged("pc-1 has 1 monitor(s)"), 3);
     EXPECT_LE(countLogged("pc-1 took its input back"), 3);
+}
+
+TEST_F(AppLinkTest, AHostilePCsDisplayTextReachesNoLogMenuOrOtherPCAsItWasSent) {
+    auto app = make({"--test-port", "0", "--no-camera"});
+    app->launch();
+    app->prefs.set(PrefKey::allowedPCs, std::vector<std::string>{"PC1"});
+    auto pc1 = test::pairedAgent(*app, "PC1");
+    auto pc2 = test::pairedAgent(*app, "PC2");
+    ASSERT_TRUE(pc1 && pc2);
+    // One display named to smuggle lines to PC1, one keyed with each hostile text.
+    DisplayInfo named = fullHd("1-2-3");
+    named.name = "Desk\nk 42 1\nc 1 aW5qZWN0ZWQ=\n" + hostile::esc + hostile::rlo + hostile::huge;
+    std::vector<DisplayInfo> list = {named};
+    for (const std::string& key : hostile::all) {
+        list.push_back(fullHd(key));
+        list.back().x = 1920.0 * list.size();
+    }
+    pc2->sendSealed(displayLine(list));
+    auto pump = [&](auto done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    };
+    ASSERT_TRUE(pump([&] { return app->deskKeeper().screen("PC2/1-2-3").has_value(); }));
+    const std::string name = app->deskKeeper().screen("PC2/1-2-3")->name; // the menu's and window's
+    EXPECT_TRUE(hostile::plain(name)) << name;
+    EXPECT_LE(name.size(), 3 * PcText::maxNameChars + 3);
+    for (const Screen& s : app->deskKeeper().layout().screens)
+        EXPECT_TRUE(hostile::plain(s.id)) << s.id; // no hostile key became a screen
+
+    // Keyboard focus on PC2's screen while PC1 is the input source: PC1 is told its name.
+    app->focus().lookAt("PC2/1-2-3", 0, true);
+    pc1->sendSealed("a");
+    std::optional<std::string> cap;
+    for (int i = 0; i < 20 && !cap; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (auto l = pc1->readSealed(50))
+            if (l->rfind("cap 1 ", 0) == 0)
+                cap = l;
+    }
+    ASSERT_TRUE(cap);
+    EXPECT_NE(cap->find("Deskk 42 1c 1 aW5qZWN0ZWQ="), std::string::npos) << *cap;
+    EXPECT_TRUE(hostile::plain(*cap)) << *cap;
+    app->terminate();
+
+    const auto lines = logged();
+    EXPECT_GT(lines.size(), 5u);
+    for (const auto& l : lines) {
+        EXPECT_TRUE(hostile::plain(l)) << l; // nothing forged, nothing reordered
+        EXPECT_LT(l.size(), 600u) << l;
+    }
 }
 
 TEST_F(AppLinkTest, AFloodBesideARealPCLeavesEveryLineOfItsOwnInTheLog) {

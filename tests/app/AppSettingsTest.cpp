@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -78,7 +79,8 @@ TEST_F(AppSettingsTest, HealthAndOneWindow) {
     QWidget* first = app->settings().window();
     app->settings().open();
     EXPECT_EQ(app->settings().window(), first);
-    EXPECT_EQ(first->size(), QSize(820, 560));
+    EXPECT_EQ(first->maximumSize(), QSize(820, 560));
+    EXPECT_TRUE(first->screen()->availableGeometry().contains(first->frameGeometry()));
     EXPECT_EQ(first->windowTitle(), "Helmvantor Settings");
     EXPECT_TRUE(first->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(first->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -86,6 +88,35 @@ TEST_F(AppSettingsTest, HealthAndOneWindow) {
     EXPECT_FALSE(app->settings().model().healthOK());
     first->close();
     EXPECT_EQ(app->settings().window(), first) << "closing keeps the window";
+}
+
+TEST_F(AppSettingsTest, EscapeAndCtrlWCloseSettingsAndScreens) {
+    auto app = launch({"--test-port", "0", "--no-camera"});
+    app->launch();
+    struct Case {
+        bool screens;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    };
+    const Case cases[] = {{false, Qt::Key_Escape, Qt::NoModifier},
+                          {false, Qt::Key_W, Qt::ControlModifier},
+                          {true, Qt::Key_Escape, Qt::NoModifier},
+                          {true, Qt::Key_W, Qt::ControlModifier}};
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.screens ? "Screens, " : "Settings, ") +
+                                 QKeySequence(c.key | c.mods).toString().toStdString();
+        if (c.screens) {
+            app->deskKeeper().openWindow();
+        } else {
+            app->settings().open();
+        }
+        QWidget* window = c.screens ? app->deskKeeper().window() : app->settings().window();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << what;
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : window, c.key, c.mods);
+        EXPECT_FALSE(window->isVisible()) << what;
+    }
 }
 
 TEST_F(AppSettingsTest, NewSecretStartsASuccessorThenQuits) {

@@ -1,7 +1,9 @@
 #include "AppFixture.h"
 #include "app/menu/StatusMenu.h"
 #include "overlays/panels/StatusPanel.h"
+#include "platform/sim/MemorySecretStore.h"
 #include "platform/sim/RecordingStatusItem.h"
+#include "support/Until.h"
 
 #include <gtest/gtest.h>
 
@@ -200,5 +202,69 @@ TEST_F(AppStatusTest, WithoutATrayTheStatusBoxStaysAndItsClickOpensTheMenu) {
             EXPECT_TRUE(app->status().menu()->menu.isVisible());
             app->status().menu()->menu.hide();
         }
+    }
+}
+
+namespace {
+
+struct Shown : Notifications {
+    std::vector<std::string>& texts;
+    explicit Shown(std::vector<std::string>& t) : texts(t) {}
+    void show(const std::string& text) override { texts.push_back(text); }
+};
+
+} // namespace
+
+// With a tray and the box switched off (the defaults) a note still reaches the desk: the box
+// comes up for it and goes with it. A fault's note is a problem, drawn as one, and reaches the
+// desktop's notifications too.
+TEST_F(AppStatusTest, ANoteShowsOnTheDeskWhateverTheBoxsSetting) {
+    struct Case {
+        bool tray, boxOn;
+        std::function<void(App&)> act;
+        const char* note;
+        NoteKind kind;
+    } cases[] = {
+        {true, false, [](App& a) { a.focus().jumpTo(3); }, "Screen 3 (PC pc2) isn't connected.",
+         NoteKind::problem},
+        {true, true, [](App& a) { a.link().hubForTest(); },
+         "The PC keys can't be read, so no PC can log in this run. The log says why.",
+         NoteKind::problem},
+        {true, false, [](App& a) { a.resetDefaults(); }, "Settings are back to their defaults.",
+         NoteKind::news},
+        {false, false, [](App& a) { a.resetDefaults(); }, "Settings are back to their defaults.",
+         NoteKind::news},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        Platform p = simPlatform();
+        static_cast<MemorySecretStore*>(p.secrets.get())->failReads = true;
+        auto* recording = new RecordingStatusItem;
+        recording->tray = c.tray;
+        p.statusItem.reset(recording);
+        std::vector<std::string> notified;
+        p.notifications = std::make_unique<Shown>(notified);
+        auto app = make({"--no-camera"}, std::move(p)); // outside simulation: the box shows
+        app->prefs.set(PrefKey::panel, c.boxOn);
+        std::vector<std::function<void()>> clears;
+        app->later = [&](double, std::function<void()> f) { clears.push_back(std::move(f)); };
+        Layout l;
+        l.screens = {screen("mac/a", 1), screen("pc1/x", 2, "pc1"), screen("pc2/y", 3, "pc2")};
+        app->deskKeeper().setLayout(l);
+        app->status().buildMenu();
+        app->status().showPanel();
+        c.act(*app);
+        ASSERT_TRUE(test::until([&] { return app->status().hud().note().has_value(); }, 3000));
+        EXPECT_EQ(app->status().hud().note(), c.note);
+        EXPECT_EQ(app->status().hud().noteKind(), c.kind);
+        EXPECT_EQ(notified.size(), c.kind == NoteKind::problem ? 1u : 0u);
+        ASSERT_TRUE(app->status().madePanel());
+        EXPECT_TRUE(app->status().madePanel()->isVisible());
+        app->status().noteClock = [] { return 1e9; }; // the note's time is up
+        for (auto& clear : clears) {
+            clear();
+        }
+        EXPECT_FALSE(app->status().hud().note());
+        EXPECT_EQ(app->status().madePanel()->isVisible(), c.boxOn || !c.tray);
     }
 }

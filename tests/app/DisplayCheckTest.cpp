@@ -11,38 +11,45 @@ TEST(DisplayCheck, RefusesWithoutAnXServerAndOnOtherPlatformsOutsideSimulation) 
         return "Helmvantor needs X11, not Qt's \"" + p +
                "\" platform (use QT_QPA_PLATFORM=xcb, or offscreen with --test-port).";
     };
+    // A silent server would hold Qt for good, even where a plugin after xcb could run.
+    const std::string hung = "The X11 display \":7\" took the connection but did not answer "
+                             "within 5 s (a hung X server?): Helmvantor can't start on it.";
+    constexpr X11Answer yes = X11Answer::answered, no = X11Answer::absent,
+                        silent = X11Answer::silent;
     struct Case {
         std::vector<std::string> args;
         std::string qpa;
-        bool x11;
+        X11Answer x11;
         std::optional<std::string> line;
     };
     const Case cases[] = {
-        {{}, "", false, noDisplay},
-        {{}, "", true, std::nullopt},
-        {{}, "xcb", false, noDisplay},
-        {{}, "xcb:nograb", false, noDisplay},
-        {{"--test-port", "0"}, "", false, noDisplay},
-        {{"--test-port", "0"}, "offscreen", false, std::nullopt},
-        {{"--test-port"}, "wayland", false, std::nullopt},
-        {{"-platform", "offscreen"}, "", true, notX11("offscreen")},
-        {{"--platform", "xcb"}, "offscreen", false, noDisplay},
-        {{}, "wayland", true, notX11("wayland")},
-        {{}, "minimal:enable_fonts", true, notX11("minimal")},
+        {{}, "", no, noDisplay},
+        {{}, "", yes, std::nullopt},
+        {{}, "xcb", no, noDisplay},
+        {{}, "xcb:nograb", no, noDisplay},
+        {{"--test-port", "0"}, "", no, noDisplay},
+        {{"--test-port", "0"}, "offscreen", no, std::nullopt},
+        {{"--test-port"}, "wayland", no, std::nullopt},
+        {{"-platform", "offscreen"}, "", yes, notX11("offscreen")},
+        {{"--platform", "xcb"}, "offscreen", no, noDisplay},
+        {{}, "wayland", yes, notX11("wayland")},
+        {{}, "minimal:enable_fonts", yes, notX11("minimal")},
         // Lists Qt tries in order: it ends on xcb where an X server answers.
-        {{}, "wayland;xcb", true, std::nullopt},
-        {{}, "XCB;wayland", true, std::nullopt},
-        {{}, "wayland;xcb", false, noDisplay},
-        {{}, "wayland;Offscreen", true, notX11("wayland;offscreen")},
-        {{}, "wayland; xcb", true, notX11("wayland; xcb")}, // Qt trims nothing
-        {{"--test-port", "0"}, "xcb;offscreen", false, std::nullopt},
+        {{}, "wayland;xcb", yes, std::nullopt},
+        {{}, "XCB;wayland", yes, std::nullopt},
+        {{}, "wayland;xcb", no, noDisplay},
+        {{}, "wayland;Offscreen", yes, notX11("wayland;offscreen")},
+        {{}, "wayland; xcb", yes, notX11("wayland; xcb")}, // Qt trims nothing
+        {{"--test-port", "0"}, "xcb;offscreen", no, std::nullopt},
+        {{}, "", silent, hung},
+        {{"--test-port", "0"}, "xcb;offscreen", silent, hung},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"helmvantor"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        SCOPED_TRACE(testing::Message() << "qpa=" << c.qpa << " x11=" << c.x11 << " args "
-                                        << CommandLine(args).startLine(false));
-        EXPECT_EQ(c.line, missingDisplay(CommandLine(args), c.qpa, [&] { return c.x11; }));
+        SCOPED_TRACE(testing::Message() << "qpa=" << c.qpa << " x11=" << static_cast<int>(c.x11)
+                                        << " args " << CommandLine(args).startLine(false));
+        EXPECT_EQ(c.line, missingDisplay(CommandLine(args), c.qpa, ":7", [&] { return c.x11; }));
     }
     // The platform Qt picked by itself.
     EXPECT_EQ(notX11("wayland"), refusedPlatform(CommandLine({"helmvantor"}), "wayland"));

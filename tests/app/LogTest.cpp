@@ -111,3 +111,25 @@ TEST_F(LogTest, ConcurrentWritersLoseNoLineEvenWhileTheFileIsCreated) {
         EXPECT_EQ(2u * perThread, seen.size());
     }
 }
+
+TEST_F(LogTest, LinesAreEscapedAndCappedWhateverTheyQuote) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"PC1: display list ignored: malformed JSON: last read: '\"\xe2\x80\xae\xff'",
+         "PC1: display list ignored: malformed JSON: last read: '\"\\u202e\\xff'"},
+        {"keys → PC1/\x1b[2K\x1b[1G"
+         "2024-01-01 00:00:00 +0000 agent PC1 lost: closed\nforged",
+         "keys → PC1/\\x1b[2K\\x1b[1G2024-01-01 00:00:00 +0000 agent PC1 lost: "
+         "closed\\x0aforged"},
+        {"mouse → PC1/a\xc2\x9b"
+         "2J",
+         "mouse → PC1/a\\u009b2J"},
+        {"keys → PC1/" + std::string(10'000, 'k'), "keys → PC1/" + std::string(489, 'k') + "…"},
+    };
+    for (const auto& [message, written] : cases) {
+        std::remove(path.c_str());
+        log(message);
+        auto got = lines(path);
+        ASSERT_EQ(1u, got.size()) << written;
+        EXPECT_EQ(got[0].substr(26), written);
+    }
+}

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Command lines the program answers without starting: the usage and the version on standard
 output, and in every mode an unknown option, an option without its value or with one it cannot
-use, each refused with one line and the usage on standard error; a replay of a movie that cannot
-be read. Nothing from the video library, never a started program, no log folder made.
+use, each refused on standard error with one line and where the usage is (two lines in all) and
+exit status 2; a replay of a movie that cannot be read. Nothing from the video library, never a
+started program, no log folder made.
 Usage: command_line.py PROGRAM"""
 import json
 import os
@@ -17,6 +18,7 @@ PORT = "helmvantor: --test-port needs a port number (0 lets the system choose on
 BAD_PORT = "helmvantor: --test-port needs a port number from 0 to 65535, not \"{}\"."
 UNKNOWN = "helmvantor: Unknown option 'bogus'."
 USAGE = "Usage: helmvantor [OPTION]..."
+TRY = "Try 'helmvantor --help'."
 # What the usage names: every option and the environment the program reads.
 NAMED = ["--help", "--version", "--no-camera", "--token SECRET", "--test-port PORT",
          "--render-guide FOLDER", "--replay FOLDER", "DISPLAY", "QT_QPA_PLATFORM",
@@ -43,7 +45,8 @@ def main():
     with tempfile.TemporaryDirectory() as home:
         cut = recording(home + "/cut", CUT_MOVIE)
         # (what, environment additions, arguments, exit status, standard error's first line
-        # or None for none, standard output's first line or None; a refusal's usage follows)
+        # or None for none, standard output's first line or None; a refusal's pointer to the
+        # usage follows, and nothing more)
         cases = [
             ("--help", {}, ["--help"], 0, None, USAGE),
             ("-h in simulation mode", {"QT_QPA_PLATFORM": "offscreen"},
@@ -82,11 +85,11 @@ def main():
                 failed = True
                 continue
             err, out = run.stderr.splitlines(), run.stdout.splitlines()
-            usage_after = status == 2
+            refused = status == 2
             good = (run.returncode == status and
                     (err[:1] == ([stderr] if stderr else [])) and
                     (out[:1] == ([stdout] if stdout else [])) and
-                    (err[1:2] == [USAGE] if usage_after else len(err) <= 1) and
+                    (err[1:] == [TRY] and not run.stdout if refused else len(err) <= 1) and
                     (stdout != USAGE or all(n in run.stdout for n in NAMED)))
             if not good:
                 print(f"{what}: exit {run.returncode}, stderr {run.stderr!r}, "

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """`make run` as a newcomer's first: a fresh home and no display. It asks dpkg once for every
 package and starts the built program, prints its lines, the program answers on the test port,
-and Ctrl-C (SIGINT to the whole group) leaves nothing running; a hub port held elsewhere is
-named. The package check asks for exactly the packages that are not installed.
+and Ctrl-C (SIGINT to the whole group) leaves nothing running; the program holding the hub's
+port is named as what it is, not as another copy of Helmvantor. The package check asks for
+exactly the packages that are not installed.
 Usage: run_script.py SOURCE_DIR BUILD_DIR"""
 import json
 import os
@@ -140,13 +141,14 @@ def main():
         text, port, pid = run(source, build, home, 0, problems)
         if not port or not pid or not text.endswith("Stop it with Ctrl-C."):
             problems.append("a first run printed:\n" + text)
-        with socket.socket() as held:  # the hub's port held by another program
+        with socket.socket() as held:  # named as what it is, whatever else runs
             held.bind(("0.0.0.0", 0))
             held.listen()
             taken = held.getsockname()[1]
             text, _, _ = run(source, build, home, taken, problems)
-            if f"The hub's port {taken} is taken by" not in text:
-                problems.append("with the hub's port taken it printed:\n" + text)
+            named = f"{open('/proc/self/comm').read().strip()} (pid {os.getpid()})"
+            if f"The hub's port {taken} is held by {named}: " not in text:
+                problems.append(f"with the hub's port held by {named} it printed:\n" + text)
     print("\n".join(problems))
     sys.exit(1 if problems else 0)
 

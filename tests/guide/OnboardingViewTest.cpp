@@ -159,6 +159,10 @@ TEST(OnboardingView, IndicatorNamesEachStepAndItsState) {
     };
     for (const Case& c : cases) {
         Guide g;
+        // Every step done: the camera allowed, a PC connected, the screens learned.
+        g.model.setCamera(OnboardingModel::Camera::allowed);
+        g.model.setAgents({"tower"});
+        g.screens = {screen("a", 1, true)};
         g.model.setStep(c.step);
         g.settle();
         for (const char* name : c.names) {
@@ -276,7 +280,7 @@ TEST(OnboardingView, ConnectPageShowsCodesAndStatus) {
     g.settle();
     EXPECT_TRUE(g.shows("Connected: TOWER, LAPTOP 7"));
 
-    // A waiting PC: the check code unbroken, and Return answers that it matches. The page's
+    // A waiting PC: the check code unbroken, and Return answers nothing. The page's
     // own code, which the hub takes only once the check is answered, shows only then.
     std::vector<bool> answers;
     g.model.onPairAnswer = [&](bool ok) { answers.push_back(ok); };
@@ -314,8 +318,8 @@ TEST(OnboardingView, ConnectPageShowsCodesAndStatus) {
     EXPECT_TRUE(fixedPitch(code->font()));
     EXPECT_TRUE(fixedPitch(check->font()));
     g.key(Qt::Key_Return);
-    EXPECT_EQ(std::vector<bool>{true}, answers);
-    EXPECT_EQ(3, g.model.step()) << "Return answered the PC, it did not move on";
+    EXPECT_EQ(std::vector<bool>{}, answers) << "Return paired without a click on It matches";
+    EXPECT_EQ(3, g.model.step()) << "Return moved on past the question";
 
     // Wrong tries used the code up: none shows until the user asks for another.
     g.model.setPairCheck(std::nullopt);
@@ -329,6 +333,89 @@ TEST(OnboardingView, ConnectPageShowsCodesAndStatus) {
     EXPECT_TRUE(g.shows("Code 7 3 0 1 4 6"));
     EXPECT_GE(code->height(), code->sizeHint().height());
     EXPECT_GE(fresh->height(), fresh->sizeHint().height());
+}
+
+// After "It matches" the page says the pairing worked, not a fresh code and "Waiting for your
+// PC…"; a PC that leaves is named; with keys that can't be kept no code is offered, and why.
+TEST(OnboardingView, ConnectPageSaysWhatBecameOfThePairing) {
+    using Pairing = OnboardingModel::Pairing;
+    const std::string keys = "The stored PC keys can't be read.";
+    struct Case {
+        std::optional<Pairing> pairing;
+        bool left, keys, fresh; // the PC came and left; keys can't be kept; New code offered
+        std::vector<std::string> shown;
+    } cases[] = {
+        {Pairing{"TOWER", false}, false, false, false, {"Pairing with TOWER…"}},
+        {Pairing{"TOWER", true},
+         false,
+         false,
+         true,
+         {"Paired with TOWER. To pair another PC, press New code.",
+          "Paired with TOWER. Waiting for it to connect…"}},
+        {Pairing{"TOWER", true},
+         true,
+         false,
+         true,
+         {"TOWER is no longer connected. Waiting for your PC…"}},
+        {std::nullopt, false, true, false, {"No code: a PC paired now couldn't be kept.", keys}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown[0]);
+        Guide g;
+        g.model.setCode("730146");
+        g.model.setStep(3);
+        g.model.setPairing(c.pairing);
+        g.model.setKeysProblem(c.keys ? std::optional(keys) : std::nullopt);
+        if (c.left) {
+            g.model.setAgents({"tower"});
+            g.model.setAgents({});
+        }
+        g.settle();
+        for (const std::string& text : c.shown) {
+            EXPECT_TRUE(g.shows(QString::fromStdString(text))) << text;
+        }
+        EXPECT_FALSE(g.shows("Code 7 3 0 1 4 6"));
+        EXPECT_EQ(g.shows("New code"), c.fresh);
+    }
+}
+
+// Steps passed without being done show as skipped, never ticked, and the last page invites a
+// try only with a camera, a PC and the screens learned; otherwise it names what is missing.
+TEST(OnboardingView, SkippedStepsAreNamedNotTicked) {
+    const char* tryIt = "Try it: look at your PC and start typing.";
+    const char* unfinished = "Set-up isn't finished.";
+    struct Case {
+        bool camera, pc, learned;
+        std::vector<const char*> shown, hidden;
+    } cases[] = {
+        {false,
+         false,
+         false,
+         {unfinished, "No camera", "No PC connected", "Step 1, Camera, skipped",
+          "Step 3, Connect PC, skipped", "Step 4, Calibrate, skipped"},
+         {tryIt, "Screens not learned"}},
+        {true,
+         false,
+         false,
+         {"Step 1, Camera, done", "No PC connected", "Screens not learned"},
+         {tryIt, "No camera"}},
+        {true, true, true, {tryIt}, {unfinished}},
+    };
+    for (const Case& c : cases) {
+        Guide g;
+        g.model.setCamera(c.camera ? OnboardingModel::Camera::allowed
+                                   : OnboardingModel::Camera::missing);
+        g.model.setAgents(c.pc ? std::vector<std::string>{"tower"} : std::vector<std::string>{});
+        g.screens = {screen("a", 1, c.learned)};
+        g.model.setStep(6);
+        g.settle();
+        for (const char* text : c.shown) {
+            EXPECT_TRUE(g.shows(text)) << text;
+        }
+        for (const char* text : c.hidden) {
+            EXPECT_FALSE(g.shows(text)) << text;
+        }
+    }
 }
 
 TEST(OnboardingView, LookPageListsScreensByNumberAndCounts) {

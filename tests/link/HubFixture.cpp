@@ -54,7 +54,7 @@ PCKeys keysWith(const std::string& name, const std::string& secret) {
 }
 
 void HubFixture::make(PCKeys keys, Hub::Options options) {
-    hub = std::make_unique<Hub>(std::move(keys), "Test Mac", "0123456789abcdef", options);
+    hub = std::make_unique<Hub>(std::move(keys), localName, "0123456789abcdef", options);
     hub->log = [this](const std::string& line) {
         std::lock_guard<std::mutex> lock(logMutex_);
         log_.push_back(line);
@@ -67,6 +67,7 @@ void HubFixture::make(PCKeys keys, Hub::Options options) {
     };
     hub->onPaired = [this](const std::string& n) { events.push_back("paired " + n); };
     hub->onPairLeft = [this](const std::string& n) { events.push_back("left " + n); };
+    hub->onPairUnsaved = [this](const std::string& n) { events.push_back("unsaved " + n); };
     hub->onConfirm = [this](const std::string& n, const std::optional<std::string>& code) {
         events.push_back("confirm " + n + " " + code.value_or("-"));
         confirms.emplace_back(n, code);

@@ -48,6 +48,7 @@ protected:
     std::unique_ptr<fake::FakeAgent> loggedIn(const std::string& name, const std::string& secret,
                                               const std::string& role = "ctl");
 
+    std::string localName = "Test Mac"; // this computer's name, as the next make gives it
     std::unique_ptr<Hub> hub;
     std::uint16_t port = 0;
     std::vector<std::string> events; // main-thread callbacks, in order

@@ -82,6 +82,32 @@ TEST_F(HubPairing, WrongCodesCountUntilFive) {
     EXPECT_EQ(problems[0], "Pairing stopped after 5 wrong codes. Press New code to try again.");
 }
 
+TEST_F(HubPairing, NamesNotUtf8OrLikeThisComputersAreRefusedAndSaidSo) {
+    localName = "desk";
+    openPairing("123456");
+    const std::pair<std::string, std::string> cases[] = {
+        {"m\xd0\xb0"
+         "c",
+         "pair refused: the PC name \"m\xd0\xb0"
+         "c\" looks like \"mac\", which names this computer's screens"},
+        {"d\xd0\xb5sk", "pair refused: the PC name \"d\xd0\xb5sk\" looks like this computer's own "
+                        "name \"desk\""},
+        // Lines are read as UTF-8, a byte that is not made a replacement mark.
+        {"PC\xff",
+         "pair refused: the PC name \"PC\xef\xbf\xbd\" is not UTF-8 (it holds a replacement mark)"},
+    };
+    for (const auto& [name, line] : cases) {
+        FakeAgent a(name);
+        ASSERT_TRUE(a.connect(port));
+        EXPECT_FALSE(a.pairStart("123456"));
+        EXPECT_TRUE(waitFor([&] { return logged(line); })) << line;
+    }
+    EXPECT_TRUE(confirms.empty());
+    FakeAgent fine("desk-2"); // the code is still open for a PC named as it should be
+    ASSERT_TRUE(fine.connect(port));
+    EXPECT_EQ(fine.pairStart("123456"), "confirm");
+}
+
 TEST_F(HubPairing, ACodeOfferedAgainOpensNothingOnceAPCUsedItOrItWasGuessedAt) {
     // A PC that proves the code spends it, however its pairing ends after that; the hub says
     // so, whichever way it was spent.
@@ -168,7 +194,8 @@ TEST_F(HubPairing, APCIsPairedOnlyOnceItsKeyIsStored) {
         auto paired = a.pairFinish("123456", &error);
         ASSERT_EQ(1u, kept.size());
         ASSERT_TRUE(kept[0].secret("pc-new"));
-        waitFor([&] { return stored ? events.back() == "paired pc-new" : !problems.empty(); });
+        const std::string last = (stored ? "paired" : "unsaved") + std::string(" pc-new");
+        ASSERT_TRUE(waitFor([&] { return !events.empty() && events.back() == last; }));
         if (stored) { // the PC was told what had been stored
             ASSERT_TRUE(paired) << error;
             EXPECT_EQ(kept[0].secret("pc-new")->key, paired->secret);
@@ -176,7 +203,7 @@ TEST_F(HubPairing, APCIsPairedOnlyOnceItsKeyIsStored) {
             EXPECT_EQ("reply: no rejected", error);
             EXPECT_EQ(events.end(), std::find(events.begin(), events.end(), "paired pc-new"));
             EXPECT_FALSE(hub->keysNow().secret("pc-new"));
-            EXPECT_EQ(1u, problems.size());
+            EXPECT_EQ(1u, problems.size()); // and the guide is told which PC wasn't paired
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "link/Wire.h"
 #include "link/Base64.h"
+#include "support/HostileText.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,53 @@ TEST(Wire, DisplaysReply) {
     }
 }
 
+std::string dline(const std::vector<DisplayInfo>& list) {
+    return dline(DisplayInfo::listToJson(list).dump());
+}
+
+TEST(Wire, HostileDisplayKeysAreLeftOutAndNamesCleaned) {
+    DisplayInfo good;
+    good.key = "4-5-6";
+    good.name = "Dell";
+    good.w = 1920;
+    good.h = 1080;
+    for (const std::string& text : hostile::all) {
+        DisplayInfo bad = good;
+        bad.key = text;
+        std::string problem;
+        auto list = Wire::displaysReply(dline({bad, good}), &problem);
+        ASSERT_TRUE(list);
+        EXPECT_EQ(*list, std::vector<DisplayInfo>{good}); // the display is left out, not renamed
+        EXPECT_NE(problem.find("a display key"), std::string::npos) << problem;
+        EXPECT_TRUE(hostile::plain(problem)) << problem;
+        EXPECT_LT(problem.size(), 200u);
+
+        DisplayInfo named = good;
+        named.name = text;
+        list = Wire::displaysReply(dline({named}));
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->size(), 1u);
+        EXPECT_TRUE(hostile::plain((*list)[0].name)) << (*list)[0].name;
+        EXPECT_LE((*list)[0].name.size(), PcText::maxNameChars + 3);
+    }
+    // nlohmann's message quotes what it last read: here a bidi override and a byte that is
+    // not UTF-8.
+    std::string problem;
+    EXPECT_FALSE(Wire::displaysReply(dline("[\"\xe2\x80\xae\xff\"]"), &problem));
+    EXPECT_NE(problem.find("malformed JSON"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("\\u202e"), std::string::npos) << problem;
+    EXPECT_TRUE(hostile::plain(problem)) << problem;
+}
+
+TEST(Wire, CaptureLineIsOneLineWhateverTheLabel) {
+    EXPECT_EQ(Wire::capture("3 · Desk"), "cap 1 3 · Desk");
+    const std::string line = Wire::capture(
+        "3 · Desk\nk 42 1\nc 1 aW5qZWN0ZWQ=\n\x1b[2J\xe2\x80\xae\xff" + hostile::huge);
+    EXPECT_EQ(line.rfind("cap 1 3 · Deskk 42 1c 1 aW5qZWN0ZWQ=[2J", 0), 0u) << line;
+    EXPECT_TRUE(hostile::plain(line)) << line;
+    EXPECT_LT(line.size(), 200u);
+}
+
 TEST(Wire, SafeName) {
     const std::pair<std::string, std::optional<std::string>> cases[] = {
         {"report.pdf", "report.pdf"},
@@ -262,8 +310,11 @@ TEST(Wire, PCNames) {
         {"\xef\xbf\xbd\xef\xbf\xbd", false}, // only replacement marks
         {"\xcc\x81\xcc\x88", false},         // only combining marks
         {"\xef\xbf\xbd\xcc\x81", false},
-        {"e\xcc\x81", true}, // a letter with its accent
-        {"pc\xef\xbf\xbd", true},
+        {"e\xcc\x81", true},       // a letter with its accent
+        {"pc\xef\xbf\xbd", false}, // a replacement mark: bytes that were not UTF-8 on the way
+        {"m\xd0\xb0"
+         "c",
+         false}, // a Cyrillic "а": reads as this computer's "mac"
     };
     for (const auto& [name, ok] : cases) {
         EXPECT_EQ(Wire::isValidPCName(name), ok) << name;

@@ -526,6 +526,35 @@ TEST(StatusBox, WarningColoursAndPublishing) {
     EXPECT_EQ(2, published);
 }
 
+// A problem's note is drawn in the warning colour with the box's outline, never in the green of
+// good news.
+TEST(StatusBox, AProblemsNoteIsNotDrawnAsGoodNews) {
+    HUDState fine;
+    fine.looking = "2";
+    for (NoteKind kind : {NoteKind::news, NoteKind::problem}) {
+        const bool problem = kind == NoteKind::problem;
+        QImage img = test::canvas(280, 74);
+        QPainter g(&img);
+        PanelView::paint(g, fine, std::string("The PC keys can't be read."), kind);
+        g.end();
+        auto near = [](QRgb p, const QColor& c) {
+            return std::abs(qRed(p) - c.red()) + std::abs(qGreen(p) - c.green()) +
+                       std::abs(qBlue(p) - c.blue()) <
+                   30;
+        };
+        int live = 0, warn = 0;
+        for (int y = 38; y < 74; ++y) { // the note's row
+            for (int x = 0; x < 280; ++x) {
+                live += near(img.pixel(x, y), gLive);
+                warn += near(img.pixel(x, y), gWarn);
+            }
+        }
+        EXPECT_EQ(problem, warn > 20) << warn;
+        EXPECT_EQ(!problem, live > 20) << live;
+        EXPECT_EQ(problem, qRed(img.pixel(140, 0)) > 50) << "the border";
+    }
+}
+
 // Over a ground of its own the tile keeps its desk drawn and paints every pixel itself: the
 // same picture as the one drawn afresh over that ground, at play and at rest.
 TEST(JumpPreview, OverItsGroundTheTileIsThePictureDrawnAfresh) {

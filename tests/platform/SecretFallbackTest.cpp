@@ -4,6 +4,7 @@
 // Before Qt's headers, whose "signals" keyword GLib's headers use as a name.
 #include <libsecret/secret.h>
 
+#include "link/Secret.h"
 #include "platform/linux/FallbackSecretStore.h"
 #include "platform/linux/LibsecretStore.h"
 #include "platform/sim/MemorySecretStore.h"
@@ -107,6 +108,45 @@ TEST_F(SecretFallback, AKeyringThatAnswersTakesInWhatTheFileKept) {
         EXPECT_EQ(c.fileKeepsPCKeys, left && left->count("pc-keys") == 1);
         QFile::remove(QString::fromStdString(path));
     }
+}
+
+// A keyring that answers but won't store (it asks for a new keyring's password, and the user
+// cancels): a PC paired in that run is kept in the file, the user hears where, and the next
+// run, refused again, finds it there; what only the keyring holds still reads.
+TEST_F(SecretFallback, AKeyringThatWontStoreLeavesTheKeysToTheFile) {
+    struct : KeyValueStore {
+        std::optional<json::Json> value(const std::string&) const override { return {}; }
+        void setValue(const std::string&, const json::Json&) override {}
+    } defaults;
+    std::vector<std::string> told;
+    PCKeys paired;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        auto keyring = std::make_unique<MemorySecretStore>();
+        keyring->failWrites = true;
+        keyring->items["hub-secret"] = "keyring's";
+        FallbackSecretStore store = over(std::move(keyring));
+        Secret secret(store, defaults, {}, [](const std::string&) {});
+        secret.tell = [&](const std::string& sentence) { told.push_back(sentence); };
+        PCKeys keys = secret.loadKeys({"lab"});
+        if (run == 0) {
+            EXPECT_EQ("keyring's", keys.legacy);
+            keys.set("desk", "mine");
+            EXPECT_TRUE(secret.saveKeys(keys));
+            paired = keys;
+        }
+        EXPECT_EQ(paired, keys);
+        EXPECT_EQ(path, store.keptIn());
+    }
+    EXPECT_EQ(
+        std::vector<std::string>{"The keyring wouldn't store the PC keys, so they're kept in " +
+                                 path + ", readable only by you."},
+        told);
+    EXPECT_NE(lines.end(), std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+                  return l.find("won't store (the keyring refused the change); the secret and "
+                                "the PC keys are kept in " +
+                                path) != std::string::npos;
+              }));
 }
 
 // A session bus of the test's own and the silent keyring on it when asked. GLib keeps its first

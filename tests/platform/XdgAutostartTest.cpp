@@ -30,6 +30,20 @@ TEST(XdgAutostart, ProgramPathsReadBackThroughTheEntrysQuoting) {
     }
 }
 
+TEST(XdgAutostart, TheEntryShowsTheMenuEntrysIcon) {
+    QFile menu(HELM_MENU_ENTRY);
+    ASSERT_TRUE(menu.open(QIODevice::ReadOnly));
+    const std::string icon = DesktopEntry::read(menu.readAll().toStdString()).at("Icon");
+    QTemporaryDir home;
+    XdgAutostart item("/usr/bin/helmvantor", home.path().toStdString(), {});
+    ASSERT_FALSE(item.setEnabled(true));
+    QFile ours(QString::fromStdString(item.path()));
+    ASSERT_TRUE(ours.open(QIODevice::ReadOnly));
+    const auto keys = DesktopEntry::read(ours.readAll().toStdString());
+    ASSERT_TRUE(keys.count("Icon"));
+    EXPECT_EQ(keys.at("Icon"), icon);
+}
+
 TEST(XdgAutostart, TheEntryInForceDecides) {
     struct Case {
         const char* name;

@@ -10,26 +10,36 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace helm {
 
+namespace {
+
+constexpr int headerWidth = 320;
+constexpr int side = 14;       // the margin left and right
+constexpr int symbolSize = 22; // the symbol, then the gap to the lines
+constexpr int symbolGap = 10;
+constexpr int linesWidth = headerWidth - 2 * side - symbolSize - symbolGap;
+
+} // namespace
+
 MenuHeader::MenuHeader(MenuModel& m, QWidget* parent)
     : QWidget(parent), model(m), symbol_(new QLabel), title_(new QLabel), detail_(new QLabel) {
-    setFixedWidth(320);
+    setFixedWidth(headerWidth);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 10, 14, 8);
+    column->setContentsMargins(side, 10, side, 8);
     column->setSpacing(8);
 
     auto* top = new QHBoxLayout;
-    top->setSpacing(10);
-    symbol_->setFixedSize(22, 22);
+    top->setSpacing(symbolGap);
+    symbol_->setFixedSize(symbolSize, symbolSize);
     top->addWidget(symbol_, 0, Qt::AlignTop);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
     title_->setFont(Fonts::font(13, QFont::DemiBold, this));
     title_->setWordWrap(true);
-    title_->setMaximumHeight(QFontMetrics(title_->font()).lineSpacing() * 2); // two lines
     detail_->setFont(Fonts::font(12, QFont::Normal, this));
     detail_->setWordWrap(true);
     lines->addWidget(title_);
@@ -59,6 +69,34 @@ void MenuHeader::changeEvent(QEvent* event) {
     }
 }
 
+QSize MenuHeader::sizeHint() const {
+    return {width(), heightForWidth(width())};
+}
+
+QString MenuHeader::twoLines(const QString& title, const QFont& font, int width) {
+    QTextLayout text(title, font);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    text.setTextOption(wrap);
+    text.beginLayout();
+    std::array<QTextLine, 3> lines;
+    for (QTextLine& line : lines) {
+        line = text.createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        line.setLineWidth(width);
+    }
+    text.endLayout();
+    if (!lines[2].isValid()) {
+        return title;
+    }
+    // Each line ends where it was laid out, so the label breaks nowhere else.
+    const int second = lines[1].textStart();
+    return title.left(second).trimmed() + '\n' +
+           QFontMetrics(font).elidedText(title.mid(second), Qt::ElideRight, width);
+}
+
 const char* MenuHeader::symbol() const {
     const MenuModel::Header& h = model.header();
     if (h.warning) {
@@ -84,7 +122,10 @@ void MenuHeader::follow() {
     }
     symbol_->setPixmap(glyph);
 
-    title_->setText(QString::fromStdString(h.title));
+    const QString title = QString::fromStdString(h.title);
+    const QString shown = twoLines(title, title_->font(), linesWidth);
+    title_->setText(shown);
+    title_->setToolTip(shown == title ? QString() : title);
     detail_->setVisible(h.detail.has_value());
     detail_->setText(QString::fromStdString(h.detail.value_or("")));
     QPalette pal = detail_->palette();

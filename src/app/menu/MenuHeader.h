@@ -26,6 +26,13 @@ public:
     // The symbol's name, for what is drawn now.
     const char* symbol() const;
 
+    // The menu sizes its items by their size hints: the header's is the height its wrapped
+    // lines take at its own width, whatever their length.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    // The title as shown: at most two lines at width, the rest cut with an ellipsis.
+    static QString twoLines(const QString& title, const QFont& font, int width);
+
 protected:
     // The symbol and the detail take their muted colour from the palette, which changes as
     // the header goes into the menu.

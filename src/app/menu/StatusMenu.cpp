@@ -67,6 +67,12 @@ void StatusMenu::updateToggles() {
     for (auto& [item, state] : toggles) {
         item->setChecked(state());
     }
+    // A switch ticked under "No camera found" would say the camera is on.
+    if (cameraItem != nullptr) {
+        const bool found = actions_.cameraFound();
+        cameraItem->setEnabled(found);
+        cameraItem->setChecked(found && cameraItem->isChecked());
+    }
 }
 
 void StatusMenu::showHotkey(QAction* item, const QString& title, const std::string& keys) {
@@ -225,7 +231,8 @@ std::unique_ptr<StatusMenu> buildMenu(MenuModel& model, MenuActions actions, boo
     menu.addMenu(&sm->jumpMenu);
     menu.addSeparator();
     sm->showHotkey(sm->toggle({}, a.locked, a.toggleLock), "Lock to this screen", Hotkeys::lock());
-    sm->showHotkey(sm->toggle({}, a.cameraOn, a.toggleCamera), "Camera on", Hotkeys::camera());
+    sm->cameraItem = sm->toggle({}, a.cameraOn, a.toggleCamera);
+    sm->showHotkey(sm->cameraItem, "Camera on", Hotkeys::camera());
     sm->action(menu, "Unstick keys and mouse", {}, a.unstick);
     menu.addSeparator();
     sm->action(menu, "Screens\u2026", QKeySequence(Qt::CTRL | Qt::Key_D), a.openDesk);

@@ -31,6 +31,8 @@ struct MenuActions {
     std::function<bool()> locked = [] { return false; };
     std::function<void()> toggleCamera = [] {};
     std::function<bool()> cameraOn = [] { return false; };
+    // False while the header says no camera is found: there is nothing to switch on.
+    std::function<bool()> cameraFound = [] { return true; };
     std::function<void()> unstick = [] {};
     std::function<void()> openDesk = [] {};
     std::function<void()> openGuide = [] {};
@@ -61,13 +63,15 @@ public:
     QMenu jumpMenu;
     QAction* accessItem = nullptr; // hidden until input control needs the user's leave
     QAction* setupItem = nullptr;
+    QAction* cameraItem = nullptr; // unticked and greyed while no camera is found
     // Items whose checkmark follows a state.
     std::vector<std::pair<QAction*, std::function<bool()>>> toggles;
     // The plain-text header, where the tray cannot show the header widget.
     QAction* titleItem = nullptr;
     QAction* detailItem = nullptr;
 
-    // Sets every toggle's checkmark from its state.
+    // Sets every toggle's checkmark from its state, and the camera's item from whether there
+    // is a camera.
     void updateToggles();
     // The label of a screen in the jump submenu, its hotkey aside.
     static QString jumpTitle(const Screen& screen, bool offline);

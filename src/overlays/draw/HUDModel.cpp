@@ -7,8 +7,9 @@ void HUDModel::setState(HUDState state) {
     emit changed();
 }
 
-void HUDModel::setNote(std::optional<std::string> note) {
+void HUDModel::setNote(std::optional<std::string> note, NoteKind kind) {
     note_ = std::move(note);
+    noteKind_ = kind;
     emit changed();
 }
 

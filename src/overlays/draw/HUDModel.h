@@ -9,6 +9,9 @@
 
 namespace helm {
 
+// What a note tells: news, or a problem the user must know of (drawn in the warning colour).
+enum class NoteKind { news, problem };
+
 // The status box's model: its state and, for a few seconds at a time, a note. Every write
 // announces itself; main thread only.
 class HUDModel : public QObject {
@@ -19,7 +22,8 @@ public:
     const HUDState& state() const { return state_; }
     void setState(HUDState state);
     const std::optional<std::string>& note() const { return note_; }
-    void setNote(std::optional<std::string> note);
+    NoteKind noteKind() const { return noteKind_; }
+    void setNote(std::optional<std::string> note, NoteKind kind = NoteKind::news);
 
 signals:
     void changed();
@@ -27,6 +31,7 @@ signals:
 private:
     HUDState state_;
     std::optional<std::string> note_;
+    NoteKind noteKind_ = NoteKind::news;
 };
 
 } // namespace helm

@@ -71,23 +71,28 @@ PanelView::PanelView(HUDModel& model, QWidget* parent) : QWidget(parent), model_
     });
 }
 
-void PanelView::paint(QPainter& g, const HUDState& state, const std::optional<std::string>& note) {
+void PanelView::paint(QPainter& g, const HUDState& state, const std::optional<std::string>& note,
+                      NoteKind kind) {
     const bool warn = state.warn();
+    // A problem's note outlines the box in the warning colour; the status row keeps its own.
+    const bool problem = note && kind == NoteKind::problem;
     g.save();
     g.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
     box.addRoundedRect(QRectF(0, 0, boxW, boxH), 14, 14);
     g.fillPath(box, paint::withAlpha(gGround, 0.94));
-    g.strokePath(box, paint::pen(warn ? paint::withAlpha(gWarn, 0.6) : gLine, 1));
+    g.strokePath(box, paint::pen(warn || problem ? paint::withAlpha(gWarn, 0.6) : gLine, 1));
 
     QFont status = Fonts::font(13, QFont::DemiBold, g.device());
     QFont small = Fonts::font(12, QFont::Normal, g.device());
     QFontMetricsF fs(status, g.device());
     QFontMetricsF fm(small, g.device());
     const double h1 = fs.height();
+    // A problem's lines make room for the warning sign before them.
+    const double signRoom = problem ? 18 : 0;
     QStringList noteLines;
     if (note) {
-        noteLines = twoLines(QString::fromStdString(*note), small, inner);
+        noteLines = twoLines(QString::fromStdString(*note), small, inner - signRoom);
     }
     const double h2 =
         note ? std::max<qsizetype>(noteLines.size(), 1) * fm.lineSpacing() : fm.height();
@@ -112,9 +117,15 @@ void PanelView::paint(QPainter& g, const HUDState& state, const std::optional<st
     const double y2 = top + h1 + 8;
     g.setFont(small);
     if (note) {
-        g.setPen(gLive);
+        if (problem) {
+            g.fillPath(Symbols::path("exclamationmark.triangle.fill", 13)
+                           .translated(padX + 7, y2 + fm.lineSpacing() / 2),
+                       gWarn);
+        }
+        g.setPen(problem ? gWarn : gLive);
         for (int i = 0; i < noteLines.size(); ++i) {
-            g.drawText(QRectF(padX, y2 + i * fm.lineSpacing(), inner, fm.lineSpacing()),
+            g.drawText(QRectF(padX + signRoom, y2 + i * fm.lineSpacing(), inner - signRoom,
+                              fm.lineSpacing()),
                        Qt::AlignLeft | Qt::AlignVCenter, noteLines[i]);
         }
     } else {
@@ -132,7 +143,7 @@ void PanelView::paint(QPainter& g, const HUDState& state, const std::optional<st
 
 void PanelView::paintEvent(QPaintEvent*) {
     QPainter g(this);
-    paint(g, model_.state(), model_.note());
+    paint(g, model_.state(), model_.note(), model_.noteKind());
 }
 
 } // namespace helm

@@ -106,7 +106,10 @@ std::optional<std::string> XdgAutostart::write(bool hidden) const {
         return "can't make the folder " + dir.toStdString();
     }
     std::string text = "[Desktop Entry]\nType=Application\nName=Helmvantor\n"
-                       "Comment=Moves keyboard and mouse to the screen you look at\n";
+                       "Comment=Moves keyboard and mouse to the screen you look at\n"
+                       // The icon the menu entry installs, for the desktop's list of what
+                       // starts at login.
+                       "Icon=helmvantor\n";
     text += "Exec=" + DesktopEntry::escape(DesktopEntry::quoteArg(program_)) + "\n";
     text += "Terminal=false\n";
     text += hidden ? "Hidden=true\n" : "X-GNOME-Autostart-enabled=true\n";

@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 #include "platform/linux/CanberraChimes.h"
+#include "platform/linux/DbusNotifications.h"
 #include "platform/linux/DbusScreenLock.h"
 #include "platform/linux/DesktopWorkspace.h"
 #include "platform/linux/FallbackSecretStore.h"
@@ -29,6 +30,7 @@ Platform x11Platform(const std::string& secretService, InputService::Log log) {
         std::make_unique<LibsecretStore>(secretService),
         std::make_unique<FileSecretStore>(FileSecretStore::standardPath(), log), log);
     p.screenLock = std::make_unique<DbusScreenLock>(log);
+    p.notifications = std::make_unique<DbusNotifications>();
     p.displays = std::make_unique<X11DisplaySource>();
     p.pointer = std::make_unique<X11Pointer>();
     p.poster = std::make_unique<X11PointerPoster>();

@@ -194,6 +194,47 @@ TEST(StatusMenu, HeaderGrowsWithItsDetailLine) {
     }
 }
 
+// The text the user must read to fix a fault stays whole in the menu: the header takes the
+// height its wrapped lines need at its width, the problem under the title, above the buttons.
+TEST(StatusMenu, AProblemOfAnyLengthStaysReadableInTheHeader) {
+    const std::string problem = "Tailscale isn't running, so Helmvantor can't listen only on "
+                                "it. Start Tailscale or turn the setting off.";
+    const std::string longTitle = "Keys on 12 \u00b7 Conference room projector wall left side "
+                                  "\u00b7 mouse on 3 \u00b7 Ultrawide curved gaming monitor";
+    const MenuModel::Header cases[] = {
+        {"Keys and mouse on 1 \u00b7 Built-in", problem, true},
+        {longTitle, problem, true},
+        {longTitle, problem + " " + problem, true},
+        {longTitle, std::nullopt},
+    };
+    for (const MenuModel::Header& h : cases) {
+        SCOPED_TRACE(h.title + " / " + h.detail.value_or("none"));
+        Fixture f;
+        f.m->menu.show();
+        f.model.setHeader(h);
+        QCoreApplication::processEvents();
+        auto* header = qobject_cast<MenuHeader*>(
+            qobject_cast<QWidgetAction*>(f.m->menu.actions()[0])->defaultWidget());
+        const QLabel& title = header->title();
+        const QLabel& detail = header->detail();
+        const int buttonsTop = header->button(0).geometry().top();
+        EXPECT_GE(header->height(), header->heightForWidth(header->width()));
+        EXPECT_GE(title.height(), title.heightForWidth(title.width()));
+        EXPECT_LT(title.geometry().bottom(), buttonsTop);
+        // A title too long for two lines ends in an ellipsis; the whole of it is its tooltip.
+        const bool cut = h.title == longTitle;
+        EXPECT_EQ(cut, title.text().endsWith(QChar(0x2026))) << title.text().toStdString();
+        EXPECT_LE(title.text().count('\n'), 1);
+        EXPECT_EQ(cut ? QString::fromStdString(h.title) : QString(), title.toolTip());
+        if (h.detail) {
+            EXPECT_EQ(QString::fromStdString(*h.detail), detail.text());
+            EXPECT_GE(detail.height(), detail.heightForWidth(detail.width()));
+            EXPECT_FALSE(title.geometry().intersects(detail.geometry()));
+            EXPECT_LT(detail.geometry().bottom(), buttonsTop);
+        }
+    }
+}
+
 TEST(StatusMenu, PlainTextHeaderFollowsTheModelAndKeepsItsButtons) {
     Fixture f(false);
     EXPECT_FALSE(f.m->titleItem->isEnabled());
