@@ -19,10 +19,7 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
       platform_(std::move(platform)) {
     desk_ = std::make_unique<DeskKeeper>(*this, d, simOnly_, platform_.displays.get(), deskHooks());
     link_ = std::make_unique<PcLink>(*this, *desk_, d, prefs, platform_, overlays, commandLine_);
-    JumpEffects::Hooks jumpHooks;
-    jumpHooks.mouseScreen = [this] { return desk_->screen(focus_->router().mouse); };
-    jumps_ =
-        std::make_unique<JumpEffects>(platform_, prefs, overlays, *link_, std::move(jumpHooks));
+    jumps_ = std::make_unique<JumpEffects>(platform_, prefs, overlays, *link_);
     focus_ = makeFocus();
     handOver_ = std::make_unique<ClipboardHandOver>(*this, *desk_, platform_, prefs, *link_);
     status_ = makeStatus();

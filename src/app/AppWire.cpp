@@ -30,7 +30,7 @@ void App::wire() {
         if (!prefs.edgeBackup()) {
             return;
         }
-        std::optional<Screen> s = desk_->screen(focus_->router().mouse);
+        std::optional<Screen> s = focus_->mouseScreen();
         if (s && s->computer == pc) {
             input_->edgeSwitch(*s, right);
         }

@@ -37,6 +37,10 @@ void FocusMoves::restartRouter() {
     router();
 }
 
+std::optional<Screen> FocusMoves::mouseScreen() {
+    return desk_.screen(router().mouse);
+}
+
 Pointer* FocusMoves::pointer() const {
     return simOnly_ ? nullptr : platform_.pointer.get();
 }

@@ -61,6 +61,9 @@ public:
     // A fresh state machine: the next use starts afresh at the layout's home screen.
     void restartRouter();
 
+    // The screen mouse focus is on, when the layout has it.
+    std::optional<Screen> mouseScreen();
+
     // This computer's pointer, or nothing: simulation mode never touches it.
     Pointer* pointer() const;
 

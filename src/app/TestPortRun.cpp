@@ -135,7 +135,7 @@ std::optional<std::string> inputCommand(const std::vector<std::string>& w, App& 
         if (w.size() < 2) {
             return "?";
         }
-        if (std::optional<Screen> from = app.deskKeeper().screen(app.focus().router().mouse)) {
+        if (std::optional<Screen> from = app.focus().mouseScreen()) {
             app.input().edgeSwitch(*from, w[1] == "R");
         }
     } else {

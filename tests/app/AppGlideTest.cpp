@@ -152,7 +152,7 @@ TEST_F(AppGlideTest, TryJumpGlidesBackToThePointerAndPlaysTheEffect) {
             r.motion.reset();
         }
         pointer->at = Pointer::Point{500, 300};
-        app->jumps().tryJump(r);
+        app->jumps().tryJump(r, app->focus().mouseScreen());
         EXPECT_EQ(c.glides, app->jumps().glideTimer().running()) << c.what;
         EXPECT_EQ(c.glides ? 1u : 0u, moves().size()) << c.what;
         ASSERT_NE(nullptr, app->overlays.landing()) << c.what;
