@@ -20,8 +20,9 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     desk_ = std::make_unique<DeskKeeper>(*this, d, simOnly_, platform_.displays.get(), deskHooks());
     link_ = std::make_unique<PcLink>(*this, *desk_, d, prefs, platform_, overlays, commandLine_);
     jumps_ = std::make_unique<JumpEffects>(platform_, prefs, overlays, *link_);
-    focus_ = makeFocus();
     handOver_ = std::make_unique<ClipboardHandOver>(*this, *desk_, platform_, prefs, *link_);
+    focus_ = std::make_unique<FocusMoves>(*this, platform_, prefs, simOnly_, *desk_, *link_,
+                                          *jumps_, *handOver_, overlays);
     status_ = makeStatus();
     remote_ = makeRemote();
     input_ = makeInput();
@@ -210,7 +211,7 @@ void App::terminate() {
 
 void App::tick() {
     link_->flushLog();
-    focus_->apply(focus_->router().tick(mediaNow()));
+    focus_->tick(mediaNow());
     camera_->checkFrames();
     runs_->checkRunFrames();
 }

@@ -127,10 +127,9 @@ private:
     // Made in the constructor after the link it gives the recipe to.
     std::unique_ptr<JumpEffects> jumps_;
     std::unique_ptr<DeskKeeper> desk_; // after the services it stores and reads through
-    // Made in the constructor after the desk, the link and the jump effects it uses
-    // (AppFocus.cpp).
+    // Made in the constructor after the desk, the link, the jump effects and the clipboard
+    // hand-over it uses.
     std::unique_ptr<FocusMoves> focus_;
-    std::unique_ptr<FocusMoves> makeFocus();
     std::unique_ptr<QTimer> mainTimer_;
     std::unique_ptr<TestPort> testPort_;
     // Made in the constructor after the link it posts through (AppRemote.cpp); declared before

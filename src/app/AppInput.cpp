@@ -9,9 +9,6 @@ namespace helm {
 
 std::unique_ptr<InputCapture> App::makeInput() {
     InputCapture::Hooks hooks;
-    hooks.router = [this]() -> Router& { return focus_->router(); };
-    hooks.madeRouter = [this]() -> const Router* { return focus_->madeRouter(); };
-    hooks.apply = [this](const Router::Effects& effects) { focus_->apply(effects); };
     hooks.stopGlide = [this] { jumps_->stopGlide(); };
     hooks.localInputUsed = [this] {
         if (remote_->source()) {
@@ -24,11 +21,6 @@ std::unique_ptr<InputCapture> App::makeInput() {
     hooks.setCamera = [this](bool on, const std::string& why) { camera_->set(on, why); };
     hooks.escapeHeld = [this] { return runs_->escapeHeld(); };
     hooks.stopRunByEscape = [this] { runs_->stopRunByEscape(); };
-    hooks.jumpTo = [this](int number) { focus_->jumpTo(number); };
-    hooks.toggleLock = [this] { focus_->toggleLock(); };
-    hooks.lookAt = [this](const std::string& id, double at, bool manual) {
-        focus_->lookAt(id, at, manual);
-    };
     hooks.hotkeysMessage = [this](const std::optional<std::string>& sentence) {
         settings_->model().setHotkeysMessage(sentence);
     };
@@ -36,7 +28,7 @@ std::unique_ptr<InputCapture> App::makeInput() {
         guide_->model().setStep(2); // the keyboard page
         guide_->open();
     };
-    return std::make_unique<InputCapture>(*this, platform_, prefs, *link_, *desk_,
+    return std::make_unique<InputCapture>(*this, platform_, prefs, *link_, *desk_, *focus_,
                                           commandLine_.noCamera(), iso, std::move(hooks));
 }
 

@@ -7,13 +7,9 @@ namespace helm {
 
 std::unique_ptr<RemoteInput> App::makeRemote() {
     RemoteInput::Hooks hooks;
-    hooks.router = [this]() -> Router& { return focus_->router(); };
-    hooks.apply = [this](const Router::Effects& effects) { focus_->apply(effects); };
-    hooks.freshRouter = [this] { focus_->restartRouter(); };
-    hooks.pointer = [this] { return focus_->pointer(); };
     hooks.forgetSent = [this] { input_->forgetSent(); };
     hooks.followEyes = [this] { return gazeFollow_->followEyes(); };
-    return std::make_unique<RemoteInput>(*desk_, platform_, prefs, *link_, simOnly_, iso,
+    return std::make_unique<RemoteInput>(*desk_, platform_, prefs, *link_, *focus_, simOnly_, iso,
                                          std::move(hooks));
 }
 

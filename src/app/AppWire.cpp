@@ -11,6 +11,23 @@
 namespace helm {
 
 void App::wire() {
+    FocusMoves* focus = focus_.get();
+    QObject::connect(focus, &FocusMoves::settled, [this] {
+        remote_->updateCaps();
+        input_->updateGrabs();
+    });
+    QObject::connect(focus, &FocusMoves::keysReachedPC, [this](const std::string& computerName) {
+        if (!guide_->model().firstSwitch()) {
+            guide_->model().setFirstSwitch(computerName);
+        }
+    });
+    QObject::connect(focus, &FocusMoves::unstuck, [this] {
+        input_->forgetSent();          // the release line let go of them all
+        remote_->releaseAllInjected(); // and nothing a PC pressed here stays down
+        remote_->forgetRouterHeld();
+        input_->updateGrabs();
+    });
+
     PcLink* link = link_.get();
     QObject::connect(link, &PcLink::keysIn, [this] { settings_->refreshShown(); });
     QObject::connect(link, &PcLink::runEnds, [this] { quit ? quit() : QCoreApplication::quit(); });
@@ -69,14 +86,7 @@ void App::wire() {
                      });
     QObject::connect(link, &PcLink::pcLost, [this](const std::string& pc) {
         remote_->sourceLost(pc);
-        for (const Screen& s : std::vector<Screen>(desk_->layout().screens)) {
-            if (!s.computer || link_->connected().contains(*s.computer)) {
-                continue;
-            }
-            if (focus_->router().keys == s.id || focus_->router().mouse == s.id) {
-                focus_->apply(focus_->router().lost(s.id));
-            }
-        }
+        focus_->leaveUnlinkedScreens();
         input_->updateGrabs();
         status_->refresh();
     });

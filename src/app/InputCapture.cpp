@@ -3,6 +3,7 @@
 #include "app/InputCapture.h"
 
 #include "app/DeskKeeper.h"
+#include "app/FocusMoves.h"
 #include "app/Log.h"
 #include "app/PcLink.h"
 #include "desk/Prefs.h"
@@ -67,9 +68,10 @@ bool isMotion(Type t) {
 } // namespace
 
 InputCapture::InputCapture(Services& services, Platform& platform, Prefs& prefs, PcLink& link,
-                           const DeskKeeper& desk, bool noCamera, bool iso, Hooks hooks)
-    : platform_(platform), prefs_(prefs), link_(link), desk_(desk), noCamera_(noCamera), iso_(iso),
-      services_(services), hooks_(std::move(hooks)) {}
+                           const DeskKeeper& desk, FocusMoves& focus, bool noCamera, bool iso,
+                           Hooks hooks)
+    : platform_(platform), prefs_(prefs), link_(link), desk_(desk), focus_(focus),
+      noCamera_(noCamera), iso_(iso), services_(services), hooks_(std::move(hooks)) {}
 
 InputCapture::~InputCapture() = default;
 
@@ -110,7 +112,7 @@ void InputCapture::watchInput(bool) {
     input->grabHotkeys({Hotkeys::all().begin(), Hotkeys::all().end()});
     input->onGrabChange([this] { grabChanged(); });
     watching_ = true;
-    capturing_ = true; // the pointer may now be held still while the mouse drives a PC
+    focus_.setCapturing(true); // the pointer may now be held still while the mouse drives a PC
     log("event tap on");
     updateGrabs();
     services_.refresh();
@@ -162,10 +164,10 @@ bool InputCapture::localInput(const InputEvent& e) {
             swallowedKeys_.insert(e.code);
             switch (h->action) {
             case Hotkey::Action::jump:
-                hooks_.jumpTo(h->screen);
+                focus_.jumpTo(h->screen);
                 break;
             case Hotkey::Action::lock:
-                hooks_.toggleLock();
+                focus_.toggleLock();
                 break;
             case Hotkey::Action::camera:
                 hooks_.setCamera(!hooks_.cameraSwitchedOn(), "you asked");
@@ -195,9 +197,9 @@ bool InputCapture::localInput(const InputEvent& e) {
 bool InputCapture::key(int code, bool down) {
     double t = mediaNow();
     if (down) {
-        hooks_.router().keyDown(code, t);
+        focus_.keyDown(code, t);
     } else {
-        hooks_.router().keyUp(code, t);
+        focus_.keyUp(code, t);
     }
     std::optional<std::string> pc = keysTarget();
     if (!pc) {
@@ -227,7 +229,7 @@ bool InputCapture::capsLock() {
 }
 
 bool InputCapture::mouse(const InputEvent& e) {
-    const std::string noted = hooks_.router().mouse;
+    const std::string noted = focus_.router().mouse;
     // Without the pointer grab the event reaches this computer's programs, not the PC.
     std::optional<std::string> pc = mouseTarget();
     if (pc && pc != link_.agentName(noted)) {
@@ -238,7 +240,7 @@ bool InputCapture::mouse(const InputEvent& e) {
         if (pc && !button->down) {
             sentButtons_[*pc].erase(button->number); // its release follows below, once
         }
-        hooks_.apply(hooks_.router().button(button->number, button->down));
+        focus_.button(button->number, button->down);
     }
     const std::optional<Screen> s = desk_.screen(noted);
     if (pc) {
@@ -317,13 +319,13 @@ void InputCapture::edgeSwitch(const Screen& from, bool right) {
     lastEdge_ = t;
     const std::string id = best->id; // lookAt may replace the layout
     log(std::string(right ? "edge right → " : "edge left → ") + id);
-    hooks_.lookAt(id, t, true);
+    focus_.lookAt(id, t, true);
 }
 
 void InputCapture::updateGrabs() {
     if (watching_ && platform_.input) {
-        platform_.input->wantGrabs(link_.agentName(hooks_.router().keys).has_value(),
-                                   link_.agentName(hooks_.router().mouse).has_value());
+        platform_.input->wantGrabs(link_.agentName(focus_.router().keys).has_value(),
+                                   link_.agentName(focus_.router().mouse).has_value());
     }
     releaseSent();
 }
@@ -360,7 +362,7 @@ std::optional<std::string> InputCapture::keysTarget() const {
     if (watching_ && platform_.input && !platform_.input->keyboardGrabbed()) {
         return std::nullopt;
     }
-    const Router* r = hooks_.madeRouter();
+    const Router* r = focus_.madeRouter();
     return link_.agentName(r ? r->keys : std::string());
 }
 
@@ -368,7 +370,7 @@ std::optional<std::string> InputCapture::mouseTarget() const {
     if (watching_ && platform_.input && !platform_.input->pointerGrabbed()) {
         return std::nullopt;
     }
-    const Router* r = hooks_.madeRouter();
+    const Router* r = focus_.madeRouter();
     return link_.agentName(r ? r->mouse : std::string());
 }
 

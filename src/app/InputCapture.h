@@ -19,6 +19,7 @@ class QTimer;
 namespace helm {
 
 class DeskKeeper;
+class FocusMoves;
 class PcLink;
 class Prefs;
 struct Platform;
@@ -31,10 +32,6 @@ class InputCapture {
 public:
     // What the part asks of the rest of the program.
     struct Hooks {
-        // The focus state machine, made on first use; madeRouter is it only once made.
-        std::function<Router&()> router;
-        std::function<const Router*()> madeRouter;
-        std::function<void(const Router::Effects& effects)> apply;
         // The user's hand takes the pointer back from a running glide.
         std::function<void()> stopGlide;
         // The user's own keyboard or mouse was used (a PC may drive the desk meanwhile).
@@ -47,10 +44,6 @@ public:
         // A calibration run or check waits for Escape, and its stop by it.
         std::function<bool()> escapeHeld;
         std::function<void()> stopRunByEscape;
-        // The hotkeys' actions.
-        std::function<void(int number)> jumpTo;
-        std::function<void()> toggleLock;
-        std::function<void(const std::string& id, double at, bool manual)> lookAt;
         // The Shortcuts page's sentence on the hotkeys taken now; none when none is.
         std::function<void(const std::optional<std::string>& sentence)> hotkeysMessage;
         // The guide's page that says what input lacks, opened.
@@ -59,7 +52,7 @@ public:
 
     // noCamera: the camera stays off for this run; iso: an ISO keyboard.
     InputCapture(Services& services, Platform& platform, Prefs& prefs, PcLink& link,
-                 const DeskKeeper& desk, bool noCamera, bool iso, Hooks hooks);
+                 const DeskKeeper& desk, FocusMoves& focus, bool noCamera, bool iso, Hooks hooks);
     ~InputCapture();
 
     InputCapture(const InputCapture&) = delete;
@@ -86,15 +79,11 @@ public:
 
     // The input layer watches the devices.
     bool watching() const { return watching_; }
-    // Input capture is on: the input layer watches the devices and can swallow the mouse.
-    // Without it a detached pointer would leave the mouse dead.
-    bool capturing() const { return capturing_; }
     bool accessMissing() const { return accessMissing_; } // the menu offers to allow input control
     // Keys whose press was eaten here: their release is eaten too.
     const std::set<int>& swallowedKeys() const { return swallowedKeys_; }
 
-    // Test seams: capture and the time of the last edge switch, arranged directly.
-    bool& capturingForTest() { return capturing_; }
+    // Test seam: the time of the last edge switch, arranged directly.
     double& lastEdgeForTest() { return lastEdge_; }
 
 private:
@@ -107,6 +96,7 @@ private:
     Prefs& prefs_;
     PcLink& link_;
     const DeskKeeper& desk_;
+    FocusMoves& focus_;
     const bool noCamera_;
     const bool iso_;
     Services& services_;
@@ -114,7 +104,6 @@ private:
 
     std::unique_ptr<QTimer> accessPoll_;
     bool watching_ = false;
-    bool capturing_ = false;
     bool accessMissing_ = false;
     std::set<int> swallowedKeys_;
     // Per PC: the PC codes of keys and the buttons it was sent down and not yet up.

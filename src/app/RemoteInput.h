@@ -17,6 +17,7 @@
 namespace helm {
 
 class DeskKeeper;
+class FocusMoves;
 class PcLink;
 class Pointer;
 class Prefs;
@@ -35,13 +36,6 @@ public:
 
     // What the part asks of the rest of the program.
     struct Hooks {
-        // The focus state machine, made on first use, and the carrying out of its moves.
-        std::function<Router&()> router;
-        std::function<void(const Router::Effects& effects)> apply;
-        // A fresh focus state machine at the layout's home screen.
-        std::function<void()> freshRouter;
-        // This computer's pointer, or nothing: simulation mode never touches it.
-        std::function<Pointer*()> pointer;
         // Every PC let go of what it was sent: what was sent down is forgotten.
         std::function<void()> forgetSent;
         std::function<bool()> followEyes;
@@ -49,7 +43,7 @@ public:
 
     // simOnly: simulation mode, which logs what it would post here; iso: an ISO keyboard.
     RemoteInput(const DeskKeeper& desk, Platform& platform, Prefs& prefs, PcLink& link,
-                bool simOnly, bool iso, Hooks hooks);
+                FocusMoves& focus, bool simOnly, bool iso, Hooks hooks);
     ~RemoteInput();
 
     RemoteInput(const RemoteInput&) = delete;
@@ -102,6 +96,7 @@ private:
     Platform& platform_;
     Prefs& prefs_;
     PcLink& link_;
+    FocusMoves& focus_;
     const bool simOnly_;
     const bool iso_;
     const DeskKeeper& desk_;

@@ -32,7 +32,7 @@ std::vector<std::string> words(const std::string& line) {
 }
 
 std::string statusLine(App& app) {
-    Router& r = app.focus().router();
+    const Router& r = app.focus().router();
     std::string agents;
     // The application's own set: asking the hub would wait behind whatever it is reading.
     for (const std::string& name : app.link().connected()) {
