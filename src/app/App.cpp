@@ -24,12 +24,13 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     focus_ = std::make_unique<FocusMoves>(*this, platform_, prefs, simOnly_, *desk_, *link_,
                                           *jumps_, *handOver_, overlays);
     status_ = makeStatus();
-    remote_ = makeRemote();
-    input_ = makeInput();
-    runs_ = makeRuns();
-    record_ = makeRecording();
     camera_ = makeCamera();
     gazeFollow_ = makeGazeFollow();
+    runs_ = makeRuns();
+    remote_ = std::make_unique<RemoteInput>(*desk_, platform_, prefs, *link_, *focus_, *gazeFollow_,
+                                            simOnly_, iso);
+    record_ = makeRecording();
+    input_ = makeInput();
     guide_ = makeGuide();
     settings_ = makeSettings();
     wire();

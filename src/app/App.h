@@ -132,10 +132,9 @@ private:
     std::unique_ptr<FocusMoves> focus_;
     std::unique_ptr<QTimer> mainTimer_;
     std::unique_ptr<TestPort> testPort_;
-    // Made in the constructor after the link it posts through (AppRemote.cpp); declared before
-    // the link, so it outlives the hub whose queue calls its fastMove.
+    // Made in the constructor after the link, the focus moves and the following it uses;
+    // declared before the link, so it outlives the hub whose queue calls its fastMove.
     std::unique_ptr<RemoteInput> remote_;
-    std::unique_ptr<RemoteInput> makeRemote();
     // Made in the constructor after the desk; the hub it owns goes after the secrets it
     // reports to.
     std::unique_ptr<PcLink> link_;

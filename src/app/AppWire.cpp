@@ -12,21 +12,17 @@ namespace helm {
 
 void App::wire() {
     FocusMoves* focus = focus_.get();
-    QObject::connect(focus, &FocusMoves::settled, [this] {
-        remote_->updateCaps();
-        input_->updateGrabs();
-    });
+    QObject::connect(focus, &FocusMoves::settled, [this] { input_->updateGrabs(); });
     QObject::connect(focus, &FocusMoves::keysReachedPC, [this](const std::string& computerName) {
         if (!guide_->model().firstSwitch()) {
             guide_->model().setFirstSwitch(computerName);
         }
     });
     QObject::connect(focus, &FocusMoves::unstuck, [this] {
-        input_->forgetSent();          // the release line let go of them all
-        remote_->releaseAllInjected(); // and nothing a PC pressed here stays down
-        remote_->forgetRouterHeld();
+        input_->forgetSent(); // the release line let go of them all
         input_->updateGrabs();
     });
+    QObject::connect(remote_.get(), &RemoteInput::pcsLetGo, [this] { input_->forgetSent(); });
 
     PcLink* link = link_.get();
     QObject::connect(link, &PcLink::keysIn, [this] { settings_->refreshShown(); });
@@ -52,16 +48,6 @@ void App::wire() {
             input_->edgeSwitch(*s, right);
         }
     });
-    QObject::connect(link, &PcLink::activity,
-                     [this](const std::string& pc) { remote_->remoteActivity(pc); });
-    QObject::connect(
-        link, &PcLink::remoteInput,
-        [this](const std::string& pc, const std::string& line) { remote_->remoteInput(pc, line); });
-    QObject::connect(link, &PcLink::capOff,
-                     [this](const std::string& pc) { remote_->capTakenBack(pc); });
-    link_->fastMove = [this](const std::string& pc, std::int64_t dx, std::int64_t dy) {
-        return remote_->fastMove(pc, dx, dy);
-    };
 
     QObject::connect(link, &PcLink::pcsChanged, [this] {
         const std::set<std::string>& connected = link_->connected();
@@ -84,8 +70,8 @@ void App::wire() {
                          desk_->setLayout(std::move(merged));
                          log(pc + " has " + std::to_string(displays.size()) + " monitor(s)");
                      });
-    QObject::connect(link, &PcLink::pcLost, [this](const std::string& pc) {
-        remote_->sourceLost(pc);
+    // After the clipboard's and the PCs' input's own cleanup, each connected as they were made.
+    QObject::connect(link, &PcLink::pcLost, [this] {
         focus_->leaveUnlinkedScreens();
         input_->updateGrabs();
         status_->refresh();

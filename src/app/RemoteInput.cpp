@@ -4,6 +4,7 @@
 #include "app/DarkAlert.h"
 #include "app/DeskKeeper.h"
 #include "app/FocusMoves.h"
+#include "app/GazeFollow.h"
 #include "app/Log.h"
 #include "app/PcLink.h"
 #include "desk/Prefs.h"
@@ -79,9 +80,23 @@ bool within(std::int64_t v, std::int64_t lo, std::int64_t hi) {
 } // namespace
 
 RemoteInput::RemoteInput(const DeskKeeper& desk, Platform& platform, Prefs& prefs, PcLink& link,
-                         FocusMoves& focus, bool simOnly, bool iso, Hooks hooks)
-    : platform_(platform), prefs_(prefs), link_(link), focus_(focus), simOnly_(simOnly), iso_(iso),
-      desk_(desk), hooks_(std::move(hooks)) {}
+                         FocusMoves& focus, const GazeFollow& gaze, bool simOnly, bool iso)
+    : platform_(platform), prefs_(prefs), link_(link), focus_(focus), gaze_(gaze),
+      simOnly_(simOnly), iso_(iso), desk_(desk) {
+    connect(&link, &PcLink::activity, this, &RemoteInput::remoteActivity);
+    connect(&link, &PcLink::remoteInput, this, &RemoteInput::remoteInput);
+    connect(&link, &PcLink::capOff, this, &RemoteInput::capTakenBack);
+    connect(&link, &PcLink::pcLost, this, &RemoteInput::sourceLost);
+    link.fastMove = [this](const std::string& pc, std::int64_t dx, std::int64_t dy) {
+        return fastMove(pc, dx, dy);
+    };
+    // After every batch of focus moves the captures follow focus.
+    connect(&focus, &FocusMoves::settled, this, &RemoteInput::updateCaps);
+    connect(&focus, &FocusMoves::unstuck, this, [this] {
+        releaseAllInjected(); // nothing a PC pressed here stays down
+        forgetRouterHeld();   // the fresh state machine holds nothing
+    });
+}
 
 RemoteInput::~RemoteInput() = default;
 
@@ -477,9 +492,9 @@ void RemoteInput::sourceLost(const std::string& pc) {
     for (const std::string& other : link_.connected()) {
         link_.post(Wire::release, other);
     }
-    hooks_.forgetSent(); // the release let go of them all
+    emit pcsLetGo(); // the release let go of them all
     focus_.restartRouter();
-    if (!hooks_.followEyes()) {
+    if (!gaze_.followEyes()) {
         focus_.setPaused(true);
     }
     // The pointer may have been held still for the lost PC.
