@@ -30,7 +30,10 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     remote_ = std::make_unique<RemoteInput>(*desk_, platform_, prefs, *link_, *focus_, *gazeFollow_,
                                             simOnly_, iso);
     record_ = makeRecording();
-    input_ = makeInput();
+    input_ = std::make_unique<InputCapture>(
+        *this, platform_, prefs, *link_, *desk_, *focus_,
+        InputCapture::Parts{*jumps_, *camera_, *gazeFollow_, *runs_, *remote_},
+        commandLine_.noCamera(), iso);
     guide_ = makeGuide();
     settings_ = makeSettings();
     wire();

@@ -166,9 +166,8 @@ private:
     // Work handed to the main thread holds this weakly, so a report that arrives after the
     // application object is gone is dropped.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-    // Made in the constructor after the parts it reads (AppInput.cpp).
+    // Made in the constructor after the parts it reads and acts on.
     std::unique_ptr<InputCapture> input_;
-    std::unique_ptr<InputCapture> makeInput();
     // Tells each part of a change to the preferences it reads.
     void listenToPrefs();
     // What the desk keeper asks of the other parts, and the desk model's links to them.

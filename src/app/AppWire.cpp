@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "app/Log.h"
 #include "desk/PCName.h"
+#include "windows/SettingsModel.h"
 
 #include <QCoreApplication>
 #include <utility>
@@ -11,18 +12,21 @@
 namespace helm {
 
 void App::wire() {
-    FocusMoves* focus = focus_.get();
-    QObject::connect(focus, &FocusMoves::settled, [this] { input_->updateGrabs(); });
-    QObject::connect(focus, &FocusMoves::keysReachedPC, [this](const std::string& computerName) {
-        if (!guide_->model().firstSwitch()) {
-            guide_->model().setFirstSwitch(computerName);
-        }
+    QObject::connect(focus_.get(), &FocusMoves::keysReachedPC,
+                     [this](const std::string& computerName) {
+                         if (!guide_->model().firstSwitch()) {
+                             guide_->model().setFirstSwitch(computerName);
+                         }
+                     });
+    InputCapture* input = input_.get();
+    QObject::connect(input, &InputCapture::hotkeysTaken,
+                     [this](const std::optional<std::string>& sentence) {
+                         settings_->model().setHotkeysMessage(sentence);
+                     });
+    QObject::connect(input, &InputCapture::accessLacking, [this] {
+        guide_->model().setStep(2); // the keyboard page
+        guide_->open();
     });
-    QObject::connect(focus, &FocusMoves::unstuck, [this] {
-        input_->forgetSent(); // the release line let go of them all
-        input_->updateGrabs();
-    });
-    QObject::connect(remote_.get(), &RemoteInput::pcsLetGo, [this] { input_->forgetSent(); });
 
     PcLink* link = link_.get();
     QObject::connect(link, &PcLink::keysIn, [this] { settings_->refreshShown(); });
@@ -37,16 +41,6 @@ void App::wire() {
                      [this](const std::string& pc) { guide_->pairLeft(pc); });
     QObject::connect(link, &PcLink::codeSpent, [this](const std::string& code, bool paired) {
         guide_->codeSpent(code, paired);
-    });
-
-    QObject::connect(link, &PcLink::edgeHit, [this](const std::string& pc, bool right) {
-        if (!prefs.edgeBackup()) {
-            return;
-        }
-        std::optional<Screen> s = focus_->mouseScreen();
-        if (s && s->computer == pc) {
-            input_->edgeSwitch(*s, right);
-        }
     });
 
     QObject::connect(link, &PcLink::pcsChanged, [this] {

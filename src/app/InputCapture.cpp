@@ -2,10 +2,15 @@
 // to the PC whose screen holds focus.
 #include "app/InputCapture.h"
 
+#include "app/CalibrationRuns.h"
+#include "app/CameraSwitch.h"
 #include "app/DeskKeeper.h"
 #include "app/FocusMoves.h"
+#include "app/GazeFollow.h"
+#include "app/JumpEffects.h"
 #include "app/Log.h"
 #include "app/PcLink.h"
+#include "app/RemoteInput.h"
 #include "desk/Prefs.h"
 #include "input/Hotkeys.h"
 #include "input/KeyMap.h"
@@ -68,10 +73,29 @@ bool isMotion(Type t) {
 } // namespace
 
 InputCapture::InputCapture(Services& services, Platform& platform, Prefs& prefs, PcLink& link,
-                           const DeskKeeper& desk, FocusMoves& focus, bool noCamera, bool iso,
-                           Hooks hooks)
-    : platform_(platform), prefs_(prefs), link_(link), desk_(desk), focus_(focus),
-      noCamera_(noCamera), iso_(iso), services_(services), hooks_(std::move(hooks)) {}
+                           const DeskKeeper& desk, FocusMoves& focus, Parts parts, bool noCamera,
+                           bool iso)
+    : platform_(platform), prefs_(prefs), link_(link), desk_(desk), focus_(focus), parts_(parts),
+      noCamera_(noCamera), iso_(iso), services_(services) {
+    // After every batch of moves, and after the PCs' captures followed them.
+    connect(&focus_, &FocusMoves::settled, this, &InputCapture::updateGrabs);
+    connect(&focus_, &FocusMoves::unstuck, this, [this] {
+        forgetSent(); // the release line let go of them all
+        updateGrabs();
+    });
+    connect(&parts.remote, &RemoteInput::pcsLetGo, this, &InputCapture::forgetSent);
+    // A PC's pointer pushed at its outer edge switches as this computer's would, when the mouse
+    // is on that PC.
+    connect(&link, &PcLink::edgeHit, this, [this](const std::string& pc, bool right) {
+        if (!prefs_.edgeBackup()) {
+            return;
+        }
+        const std::optional<Screen> s = focus_.mouseScreen();
+        if (s && s->computer == pc) {
+            edgeSwitch(*s, right);
+        }
+    });
+}
 
 InputCapture::~InputCapture() = default;
 
@@ -121,7 +145,7 @@ void InputCapture::watchInput(bool) {
 void InputCapture::askAccess() {
     watchInput(false);
     if (accessMissing_) {
-        hooks_.showAccessPage();
+        emit accessLacking();
     }
 }
 
@@ -131,17 +155,17 @@ bool InputCapture::localInput(const InputEvent& e) {
     }
     // The user's hand takes the pointer back from a running glide.
     if (e.type == Type::moved || e.type == Type::leftDragged) {
-        hooks_.stopGlide();
+        parts_.jumps.stopGlide();
     }
-    hooks_.localInputUsed();
+    parts_.remote.localInputUsed();
     // Only a camera that went off for want of a face wakes; one the user switched off stays
     // off. Modifiers and the camera hotkey itself do not wake it, so the hotkey pressed while
     // the camera is away turns it on rather than on and off again.
     const std::optional<Hotkey> hotkey = hotkeyOf(e, watching_ ? platform_.input.get() : nullptr);
     const bool cameraKey = hotkey && hotkey->action == Hotkey::Action::camera;
-    if (hooks_.cameraAway() && !noCamera_ && hooks_.followEyes() && e.type != Type::flagsChanged &&
-        !cameraKey) {
-        hooks_.setCamera(true, "you're back");
+    if (parts_.camera.away() && !noCamera_ && parts_.gaze.followEyes() &&
+        e.type != Type::flagsChanged && !cameraKey) {
+        parts_.camera.set(true, "you're back");
     }
     switch (e.type) {
     case Type::keyUp:
@@ -155,9 +179,9 @@ bool InputCapture::localInput(const InputEvent& e) {
         if (e.repeat) {
             return swallowedKeys_.contains(e.code) ? false : key(e.code, true);
         }
-        if (e.code == keyEscape && hooks_.escapeHeld()) {
+        if (e.code == keyEscape && parts_.runs.escapeHeld()) {
             swallowedKeys_.insert(e.code);
-            hooks_.stopRunByEscape();
+            parts_.runs.stopRunByEscape();
             return false;
         }
         if (const std::optional<Hotkey>& h = hotkey) {
@@ -170,7 +194,7 @@ bool InputCapture::localInput(const InputEvent& e) {
                 focus_.toggleLock();
                 break;
             case Hotkey::Action::camera:
-                hooks_.setCamera(!hooks_.cameraSwitchedOn(), "you asked");
+                parts_.camera.set(!parts_.camera.switchedOn(), "you asked");
                 break;
             }
             return false;
@@ -345,8 +369,7 @@ void InputCapture::hotkeysChanged() {
     if (!fresh.empty()) {
         services_.note(takenSentence(fresh));
     }
-    hooks_.hotkeysMessage(now.empty() ? std::nullopt
-                                      : std::optional<std::string>(takenSentence(now)));
+    emit hotkeysTaken(now.empty() ? std::nullopt : std::optional<std::string>(takenSentence(now)));
 }
 
 void InputCapture::grabChanged() {

@@ -3,11 +3,11 @@
 #include "app/Services.h"
 #include "desk/Screen.h"
 #include "input/InputEvent.h"
-#include "input/Router.h"
 #include "input/WheelAccumulator.h"
 
+#include <QObject>
+
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,41 +18,39 @@ class QTimer;
 
 namespace helm {
 
+class CalibrationRuns;
+class CameraSwitch;
 class DeskKeeper;
 class FocusMoves;
+class GazeFollow;
+class JumpEffects;
 class PcLink;
 class Prefs;
+class RemoteInput;
 struct Platform;
 
 // This computer's keyboard and mouse: each event passes, is eaten as a hotkey, or is forwarded
 // to the PC whose screen holds focus. Also the grabs that keep input from this computer's
 // programs meanwhile, the hotkeys other programs hold, and switching computer at the outer
-// edges. Main thread only.
-class InputCapture {
+// edges, this computer's or a PC's. The grabs follow the focus moves by themselves. Main
+// thread only.
+class InputCapture : public QObject {
+    Q_OBJECT
+
 public:
-    // What the part asks of the rest of the program.
-    struct Hooks {
-        // The user's hand takes the pointer back from a running glide.
-        std::function<void()> stopGlide;
-        // The user's own keyboard or mouse was used (a PC may drive the desk meanwhile).
-        std::function<void()> localInputUsed;
-        // The camera: away for want of a face, the user follows it, its switch.
-        std::function<bool()> cameraAway;
-        std::function<bool()> followEyes;
-        std::function<bool()> cameraSwitchedOn;
-        std::function<void(bool on, const std::string& why)> setCamera;
-        // A calibration run or check waits for Escape, and its stop by it.
-        std::function<bool()> escapeHeld;
-        std::function<void()> stopRunByEscape;
-        // The Shortcuts page's sentence on the hotkeys taken now; none when none is.
-        std::function<void(const std::optional<std::string>& sentence)> hotkeysMessage;
-        // The guide's page that says what input lacks, opened.
-        std::function<void()> showAccessPage;
+    // The parts a key or the mouse may act on besides focus: the glide the hand stops, the
+    // camera it wakes or switches, the run Escape stops, the PC whose input drives the desk.
+    struct Parts {
+        JumpEffects& jumps;
+        CameraSwitch& camera;
+        const GazeFollow& gaze;
+        CalibrationRuns& runs;
+        RemoteInput& remote;
     };
 
     // noCamera: the camera stays off for this run; iso: an ISO keyboard.
     InputCapture(Services& services, Platform& platform, Prefs& prefs, PcLink& link,
-                 const DeskKeeper& desk, FocusMoves& focus, bool noCamera, bool iso, Hooks hooks);
+                 const DeskKeeper& desk, FocusMoves& focus, Parts parts, bool noCamera, bool iso);
     ~InputCapture();
 
     InputCapture(const InputCapture&) = delete;
@@ -86,6 +84,12 @@ public:
     // Test seam: the time of the last edge switch, arranged directly.
     double& lastEdgeForTest() { return lastEdge_; }
 
+signals:
+    // The Shortcuts page's sentence on the hotkeys other programs hold now; none when none is.
+    void hotkeysTaken(const std::optional<std::string>& sentence);
+    // The user asked for input control the server still lacks: the guide's page that says so.
+    void accessLacking();
+
 private:
     struct Point {
         double x = 0;
@@ -97,10 +101,10 @@ private:
     PcLink& link_;
     const DeskKeeper& desk_;
     FocusMoves& focus_;
+    Parts parts_;
     const bool noCamera_;
     const bool iso_;
     Services& services_;
-    Hooks hooks_;
 
     std::unique_ptr<QTimer> accessPoll_;
     bool watching_ = false;
