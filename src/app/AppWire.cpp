@@ -64,7 +64,9 @@ void App::wire() {
                          desk_->setLayout(std::move(merged));
                          log(pc + " has " + std::to_string(displays.size()) + " monitor(s)");
                      });
-    // After the clipboard's and the PCs' input's own cleanup, each connected as they were made.
+    // Focus leaves a lost PC's screens only once the clipboard and the PCs' input, connected
+    // as they were made, let go of it: a lost input source starts focus afresh at home, and
+    // moving focus first would hand the clipboard to the PC that is gone.
     QObject::connect(link, &PcLink::pcLost, [this] {
         focus_->leaveUnlinkedScreens();
         input_->updateGrabs();

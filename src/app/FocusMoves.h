@@ -70,7 +70,8 @@ public:
     // Keys and buttons whose releases will never come are let go of in the state machine,
     // keys first: focus would otherwise stop following the look until unstick.
     void release(const std::set<int>& keys, const std::set<int>& buttons, double at);
-    // Focus on a screen of a PC that is no longer linked goes home.
+    // Focus on a screen of a PC that is no longer linked goes home. Asked once a lost PC's
+    // input was let go of, which may already have started focus afresh.
     void leaveUnlinkedScreens();
 
     // Puts the pointer back where the user left it on a display of this computer.
