@@ -19,19 +19,21 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
       platform_(std::move(platform)) {
     desk_ = std::make_unique<DeskKeeper>(*this, d, simOnly_, platform_.displays.get(), deskHooks());
     link_ = std::make_unique<PcLink>(*this, *desk_, d, prefs, platform_, overlays, commandLine_);
-    JumpEffects::Hooks jumpHooks;
-    jumpHooks.mouseScreen = [this] { return desk_->screen(focus_->router().mouse); };
-    jumps_ =
-        std::make_unique<JumpEffects>(platform_, prefs, overlays, *link_, std::move(jumpHooks));
-    focus_ = makeFocus();
+    jumps_ = std::make_unique<JumpEffects>(platform_, prefs, overlays, *link_);
     handOver_ = std::make_unique<ClipboardHandOver>(*this, *desk_, platform_, prefs, *link_);
+    focus_ = std::make_unique<FocusMoves>(*this, platform_, prefs, simOnly_, *desk_, *link_,
+                                          *jumps_, *handOver_, overlays);
     status_ = makeStatus();
-    remote_ = makeRemote();
-    input_ = makeInput();
-    runs_ = makeRuns();
-    record_ = makeRecording();
     camera_ = makeCamera();
     gazeFollow_ = makeGazeFollow();
+    runs_ = makeRuns();
+    remote_ = std::make_unique<RemoteInput>(*desk_, platform_, prefs, *link_, *focus_, *gazeFollow_,
+                                            simOnly_, iso);
+    record_ = makeRecording();
+    input_ = std::make_unique<InputCapture>(
+        *this, platform_, prefs, *link_, *desk_, *focus_,
+        InputCapture::Parts{*jumps_, *camera_, *gazeFollow_, *runs_, *remote_},
+        commandLine_.noCamera(), iso);
     guide_ = makeGuide();
     settings_ = makeSettings();
     wire();
@@ -217,7 +219,7 @@ void App::terminate() {
 
 void App::tick() {
     link_->flushLog();
-    focus_->apply(focus_->router().tick(mediaNow()));
+    focus_->tick(mediaNow());
     camera_->checkFrames();
     runs_->checkRunFrames();
 }

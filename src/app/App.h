@@ -128,16 +128,14 @@ private:
     // Made in the constructor after the link it gives the recipe to.
     std::unique_ptr<JumpEffects> jumps_;
     std::unique_ptr<DeskKeeper> desk_; // after the services it stores and reads through
-    // Made in the constructor after the desk, the link and the jump effects it uses
-    // (AppFocus.cpp).
+    // Made in the constructor after the desk, the link, the jump effects and the clipboard
+    // hand-over it uses.
     std::unique_ptr<FocusMoves> focus_;
-    std::unique_ptr<FocusMoves> makeFocus();
     std::unique_ptr<QTimer> mainTimer_;
     std::unique_ptr<TestPort> testPort_;
-    // Made in the constructor after the link it posts through (AppRemote.cpp); declared before
-    // the link, so it outlives the hub whose queue calls its fastMove.
+    // Made in the constructor after the link, the focus moves and the following it uses;
+    // declared before the link, so it outlives the hub whose queue calls its fastMove.
     std::unique_ptr<RemoteInput> remote_;
-    std::unique_ptr<RemoteInput> makeRemote();
     // Made in the constructor after the desk; the hub it owns goes after the secrets it
     // reports to.
     std::unique_ptr<PcLink> link_;
@@ -169,9 +167,8 @@ private:
     // Work handed to the main thread holds this weakly, so a report that arrives after the
     // application object is gone is dropped.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-    // Made in the constructor after the parts it reads (AppInput.cpp).
+    // Made in the constructor after the parts it reads and acts on.
     std::unique_ptr<InputCapture> input_;
-    std::unique_ptr<InputCapture> makeInput();
     // Tells each part of a change to the preferences it reads.
     void listenToPrefs();
     // What the desk keeper asks of the other parts, and the desk model's links to them.

@@ -30,7 +30,7 @@ std::unique_ptr<GazeFollow> App::makeGazeFollow() {
         guide_->model().setAngle(angle);
     };
     hooks.lookAt = [this](const std::string& id, double at) { focus_->lookAt(id, at, false); };
-    hooks.pause = [this](bool paused) { focus_->router().setPaused(paused); };
+    hooks.pause = [this](bool paused) { focus_->setPaused(paused); };
     return std::make_unique<GazeFollow>(*this, prefs, *desk_, *camera_, commandLine_.noCamera(),
                                         std::move(hooks));
 }

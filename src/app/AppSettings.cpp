@@ -24,7 +24,9 @@ std::unique_ptr<SettingsHost> App::makeSettings() {
     hooks.jumps = [this] {
         return jumps_->file() ? jumps_->file()->recipes : std::vector<JumpRecipe>{};
     };
-    hooks.tryJump = [this](const JumpRecipe& recipe) { jumps_->tryJump(recipe); };
+    hooks.tryJump = [this](const JumpRecipe& recipe) {
+        jumps_->tryJump(recipe, focus_->mouseScreen());
+    };
     hooks.reducedMotion = [this] { return jumps_->reducedMotion(); };
     return std::make_unique<SettingsHost>(*this, prefs, platform_, *desk_, *link_,
                                           commandLine_.noCamera(), std::move(hooks));

@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "app/Log.h"
 #include "desk/PCName.h"
+#include "windows/SettingsModel.h"
 
 #include <QCoreApplication>
 #include <utility>
@@ -11,6 +12,22 @@
 namespace helm {
 
 void App::wire() {
+    QObject::connect(focus_.get(), &FocusMoves::keysReachedPC,
+                     [this](const std::string& computerName) {
+                         if (!guide_->model().firstSwitch()) {
+                             guide_->model().setFirstSwitch(computerName);
+                         }
+                     });
+    InputCapture* input = input_.get();
+    QObject::connect(input, &InputCapture::hotkeysTaken,
+                     [this](const std::optional<std::string>& sentence) {
+                         settings_->model().setHotkeysMessage(sentence);
+                     });
+    QObject::connect(input, &InputCapture::accessLacking, [this] {
+        guide_->model().setStep(2); // the keyboard page
+        guide_->open();
+    });
+
     PcLink* link = link_.get();
     QObject::connect(link, &PcLink::keysIn, [this] {
         settings_->refreshShown();
@@ -30,26 +47,6 @@ void App::wire() {
     QObject::connect(link, &PcLink::codeSpent, [this](const std::string& code, bool paired) {
         guide_->codeSpent(code, paired);
     });
-
-    QObject::connect(link, &PcLink::edgeHit, [this](const std::string& pc, bool right) {
-        if (!prefs.edgeBackup()) {
-            return;
-        }
-        std::optional<Screen> s = desk_->screen(focus_->router().mouse);
-        if (s && s->computer == pc) {
-            input_->edgeSwitch(*s, right);
-        }
-    });
-    QObject::connect(link, &PcLink::activity,
-                     [this](const std::string& pc) { remote_->remoteActivity(pc); });
-    QObject::connect(
-        link, &PcLink::remoteInput,
-        [this](const std::string& pc, const std::string& line) { remote_->remoteInput(pc, line); });
-    QObject::connect(link, &PcLink::capOff,
-                     [this](const std::string& pc) { remote_->capTakenBack(pc); });
-    link_->fastMove = [this](const std::string& pc, std::int64_t dx, std::int64_t dy) {
-        return remote_->fastMove(pc, dx, dy);
-    };
 
     QObject::connect(link, &PcLink::pcsChanged, [this] {
         const std::set<std::string>& connected = link_->connected();
@@ -72,16 +69,11 @@ void App::wire() {
                          desk_->setLayout(std::move(merged));
                          log(pc + " has " + std::to_string(displays.size()) + " monitor(s)");
                      });
-    QObject::connect(link, &PcLink::pcLost, [this](const std::string& pc) {
-        remote_->sourceLost(pc);
-        for (const Screen& s : std::vector<Screen>(desk_->layout().screens)) {
-            if (!s.computer || link_->connected().contains(*s.computer)) {
-                continue;
-            }
-            if (focus_->router().keys == s.id || focus_->router().mouse == s.id) {
-                focus_->apply(focus_->router().lost(s.id));
-            }
-        }
+    // Focus leaves a lost PC's screens only once the clipboard and the PCs' input, connected
+    // as they were made, let go of it: a lost input source starts focus afresh at home, and
+    // moving focus first would hand the clipboard to the PC that is gone.
+    QObject::connect(link, &PcLink::pcLost, [this] {
+        focus_->leaveUnlinkedScreens();
         input_->updateGrabs();
         status_->refresh();
     });

@@ -2,6 +2,7 @@
 // the hand-over of the clipboard.
 #include "app/FocusMoves.h"
 
+#include "app/ClipboardHandOver.h"
 #include "app/DeskKeeper.h"
 #include "app/JumpEffects.h"
 #include "app/Log.h"
@@ -21,20 +22,29 @@ namespace helm {
 
 FocusMoves::FocusMoves(Services& services, Platform& platform, const Prefs& prefs, bool simOnly,
                        const DeskKeeper& desk, PcLink& link, JumpEffects& jumps,
-                       LocalOverlays& overlays, Hooks hooks)
+                       ClipboardHandOver& handOver, LocalOverlays& overlays)
     : platform_(platform), prefs_(prefs), simOnly_(simOnly), desk_(desk), link_(link),
-      jumps_(jumps), overlays_(overlays), services_(services), hooks_(std::move(hooks)) {}
+      jumps_(jumps), handOver_(handOver), overlays_(overlays), services_(services) {}
 
-Router& FocusMoves::router() {
+const Router& FocusMoves::router() const {
     if (!router_) {
         router_.emplace(desk_.layout().hubID().value_or("mac/0"));
     }
     return *router_;
 }
 
+Router& FocusMoves::machine() {
+    router();
+    return *router_;
+}
+
 void FocusMoves::restartRouter() {
     router_.reset();
     router();
+}
+
+std::optional<Screen> FocusMoves::mouseScreen() const {
+    return desk_.screen(router().mouse);
 }
 
 Pointer* FocusMoves::pointer() const {
@@ -45,16 +55,71 @@ void FocusMoves::apply(const Router::Effects& effects) {
     if (effects.empty()) {
         return;
     }
-    for (const Router::Effect& e : effects) {
-        if (e.kind == Router::Effect::Kind::mouse) {
-            mouseMoved(e);
-        } else {
-            keysMoved(e);
+    waiting_.insert(waiting_.end(), effects.begin(), effects.end());
+    // A part following the moves may cause more (a capture that ends lets go of what its PC
+    // held): they wait for the moves under way and come next, in order.
+    if (applying_) {
+        return;
+    }
+    applying_ = true;
+    while (!waiting_.empty()) {
+        const Router::Effects batch = std::exchange(waiting_, {});
+        for (const Router::Effect& e : batch) {
+            if (e.kind == Router::Effect::Kind::mouse) {
+                mouseMoved(e);
+            } else {
+                keysMoved(e);
+            }
+        }
+        emit settled();
+    }
+    applying_ = false;
+    services_.refresh();
+}
+
+void FocusMoves::keyDown(int code, double at) {
+    machine().keyDown(code, at);
+}
+
+void FocusMoves::keyUp(int code, double at) {
+    machine().keyUp(code, at);
+}
+
+void FocusMoves::button(int number, bool down) {
+    apply(machine().button(number, down));
+}
+
+void FocusMoves::tick(double at) {
+    apply(machine().tick(at));
+}
+
+void FocusMoves::setPaused(bool paused) {
+    machine().setPaused(paused);
+}
+
+void FocusMoves::release(const std::set<int>& keys, const std::set<int>& buttons, double at) {
+    Router& r = machine();
+    for (int key : keys) {
+        r.keyUp(key, at);
+    }
+    Router::Effects effects;
+    for (int number : buttons) {
+        for (const Router::Effect& e : r.button(number, false)) {
+            effects.push_back(e);
         }
     }
-    hooks_.updateCaps();
-    hooks_.updateGrabs();
-    services_.refresh();
+    apply(effects);
+}
+
+void FocusMoves::leaveUnlinkedScreens() {
+    for (const Screen& s : std::vector<Screen>(desk_.layout().screens)) {
+        if (!s.computer || link_.connected().contains(*s.computer)) {
+            continue;
+        }
+        if (router().keys == s.id || router().mouse == s.id) {
+            apply(machine().lost(s.id));
+        }
+    }
 }
 
 void FocusMoves::mouseMoved(const Router::Effect& e) {
@@ -62,7 +127,7 @@ void FocusMoves::mouseMoved(const Router::Effect& e) {
     const std::optional<Screen> from = desk_.screen(e.from);
     if (to && to->computer && link_.connected().contains(*to->computer)) {
         // Only a watching input layer can hand the mouse's motion to the PC.
-        if (Pointer* p = pointer(); p && hooks_.capturing()) {
+        if (Pointer* p = pointer(); p && capturing_) {
             p->setAttached(false);
         }
         if (prefs_.mouseJump()) {
@@ -91,10 +156,10 @@ void FocusMoves::keysMoved(const Router::Effect& e) {
     const std::optional<std::string> fromPC = from ? from->computer : std::nullopt;
     const std::optional<std::string> toPC = to ? to->computer : std::nullopt;
     if (fromPC != toPC) {
-        hooks_.handOffClipboard(e.from, e.to);
+        handOver_.handOff(e.from, e.to);
     }
     if (to && !to->local()) {
-        hooks_.keysOnPC(to->computerName);
+        emit keysReachedPC(to->computerName);
     }
 }
 
@@ -144,7 +209,7 @@ void FocusMoves::lookAt(const std::string& id, double at, bool) {
         log("look " + id + ": not connected, input stays");
         return;
     }
-    apply(router().look(id, at));
+    apply(machine().look(id, at));
 }
 
 void FocusMoves::jumpTo(int number) {
@@ -162,13 +227,13 @@ void FocusMoves::jumpTo(int number) {
     }
     // Unlocked and moved in one settle: settling towards the screen looked at first would send
     // that screen's PC a warp and hand it the clipboard on the way.
-    router().locked.reset();
+    machine().locked.reset();
     log("jump to " + std::to_string(number));
     lookAt(s.id, mediaNow(), true);
 }
 
 void FocusMoves::toggleLock() {
-    apply(router().toggleLock(mediaNow()));
+    apply(machine().toggleLock(mediaNow()));
     log("lock = " + router().locked.value_or("off"));
     services_.refresh();
 }
@@ -180,10 +245,9 @@ void FocusMoves::unstick() {
             link_.post(Wire::release, name);
         }
     }
-    hooks_.letGo();
     restartRouter(); // the next use starts afresh at the layout's home screen
-    hooks_.updateGrabs();
-    hooks_.applyPrefs();
+    emit unstuck();
+    prefs_.announce();
     if (Pointer* p = pointer()) {
         p->setAttached(true);
     }

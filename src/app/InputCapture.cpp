@@ -2,9 +2,15 @@
 // to the PC whose screen holds focus.
 #include "app/InputCapture.h"
 
+#include "app/CalibrationRuns.h"
+#include "app/CameraSwitch.h"
 #include "app/DeskKeeper.h"
+#include "app/FocusMoves.h"
+#include "app/GazeFollow.h"
+#include "app/JumpEffects.h"
 #include "app/Log.h"
 #include "app/PcLink.h"
+#include "app/RemoteInput.h"
 #include "desk/Prefs.h"
 #include "input/Hotkeys.h"
 #include "input/KeyMap.h"
@@ -67,9 +73,29 @@ bool isMotion(Type t) {
 } // namespace
 
 InputCapture::InputCapture(Services& services, Platform& platform, Prefs& prefs, PcLink& link,
-                           const DeskKeeper& desk, bool noCamera, bool iso, Hooks hooks)
-    : platform_(platform), prefs_(prefs), link_(link), desk_(desk), noCamera_(noCamera), iso_(iso),
-      services_(services), hooks_(std::move(hooks)) {}
+                           const DeskKeeper& desk, FocusMoves& focus, Parts parts, bool noCamera,
+                           bool iso)
+    : platform_(platform), prefs_(prefs), link_(link), desk_(desk), focus_(focus), parts_(parts),
+      noCamera_(noCamera), iso_(iso), services_(services) {
+    // After every batch of moves, and after the PCs' captures followed them.
+    connect(&focus_, &FocusMoves::settled, this, &InputCapture::updateGrabs);
+    connect(&focus_, &FocusMoves::unstuck, this, [this] {
+        forgetSent(); // the release line let go of them all
+        updateGrabs();
+    });
+    connect(&parts.remote, &RemoteInput::pcsLetGo, this, &InputCapture::forgetSent);
+    // A PC's pointer pushed at its outer edge switches as this computer's would, when the mouse
+    // is on that PC.
+    connect(&link, &PcLink::edgeHit, this, [this](const std::string& pc, bool right) {
+        if (!prefs_.edgeBackup()) {
+            return;
+        }
+        const std::optional<Screen> s = focus_.mouseScreen();
+        if (s && s->computer == pc) {
+            edgeSwitch(*s, right);
+        }
+    });
+}
 
 InputCapture::~InputCapture() = default;
 
@@ -110,7 +136,7 @@ void InputCapture::watchInput(bool) {
     input->grabHotkeys({Hotkeys::all().begin(), Hotkeys::all().end()});
     input->onGrabChange([this] { grabChanged(); });
     watching_ = true;
-    capturing_ = true; // the pointer may now be held still while the mouse drives a PC
+    focus_.setCapturing(true); // the pointer may now be held still while the mouse drives a PC
     log("event tap on");
     updateGrabs();
     services_.refresh();
@@ -119,7 +145,7 @@ void InputCapture::watchInput(bool) {
 void InputCapture::askAccess() {
     watchInput(false);
     if (accessMissing_) {
-        hooks_.showAccessPage();
+        emit accessLacking();
     }
 }
 
@@ -129,17 +155,17 @@ bool InputCapture::localInput(const InputEvent& e) {
     }
     // The user's hand takes the pointer back from a running glide.
     if (e.type == Type::moved || e.type == Type::leftDragged) {
-        hooks_.stopGlide();
+        parts_.jumps.stopGlide();
     }
-    hooks_.localInputUsed();
+    parts_.remote.localInputUsed();
     // Only a camera that went off for want of a face wakes; one the user switched off stays
     // off. Modifiers and the camera hotkey itself do not wake it, so the hotkey pressed while
     // the camera is away turns it on rather than on and off again.
     const std::optional<Hotkey> hotkey = hotkeyOf(e, watching_ ? platform_.input.get() : nullptr);
     const bool cameraKey = hotkey && hotkey->action == Hotkey::Action::camera;
-    if (hooks_.cameraAway() && !noCamera_ && hooks_.followEyes() && e.type != Type::flagsChanged &&
-        !cameraKey) {
-        hooks_.setCamera(true, "you're back");
+    if (parts_.camera.away() && !noCamera_ && parts_.gaze.followEyes() &&
+        e.type != Type::flagsChanged && !cameraKey) {
+        parts_.camera.set(true, "you're back");
     }
     switch (e.type) {
     case Type::keyUp:
@@ -153,22 +179,22 @@ bool InputCapture::localInput(const InputEvent& e) {
         if (e.repeat) {
             return swallowedKeys_.contains(e.code) ? false : key(e.code, true);
         }
-        if (e.code == keyEscape && hooks_.escapeHeld()) {
+        if (e.code == keyEscape && parts_.runs.escapeHeld()) {
             swallowedKeys_.insert(e.code);
-            hooks_.stopRunByEscape();
+            parts_.runs.stopRunByEscape();
             return false;
         }
         if (const std::optional<Hotkey>& h = hotkey) {
             swallowedKeys_.insert(e.code);
             switch (h->action) {
             case Hotkey::Action::jump:
-                hooks_.jumpTo(h->screen);
+                focus_.jumpTo(h->screen);
                 break;
             case Hotkey::Action::lock:
-                hooks_.toggleLock();
+                focus_.toggleLock();
                 break;
             case Hotkey::Action::camera:
-                hooks_.setCamera(!hooks_.cameraSwitchedOn(), "you asked");
+                parts_.camera.set(!parts_.camera.switchedOn(), "you asked");
                 break;
             }
             return false;
@@ -195,9 +221,9 @@ bool InputCapture::localInput(const InputEvent& e) {
 bool InputCapture::key(int code, bool down) {
     double t = mediaNow();
     if (down) {
-        hooks_.router().keyDown(code, t);
+        focus_.keyDown(code, t);
     } else {
-        hooks_.router().keyUp(code, t);
+        focus_.keyUp(code, t);
     }
     std::optional<std::string> pc = keysTarget();
     if (!pc) {
@@ -227,7 +253,7 @@ bool InputCapture::capsLock() {
 }
 
 bool InputCapture::mouse(const InputEvent& e) {
-    const std::string noted = hooks_.router().mouse;
+    const std::string noted = focus_.router().mouse;
     // Without the pointer grab the event reaches this computer's programs, not the PC.
     std::optional<std::string> pc = mouseTarget();
     if (pc && pc != link_.agentName(noted)) {
@@ -238,7 +264,7 @@ bool InputCapture::mouse(const InputEvent& e) {
         if (pc && !button->down) {
             sentButtons_[*pc].erase(button->number); // its release follows below, once
         }
-        hooks_.apply(hooks_.router().button(button->number, button->down));
+        focus_.button(button->number, button->down);
     }
     const std::optional<Screen> s = desk_.screen(noted);
     if (pc) {
@@ -317,13 +343,13 @@ void InputCapture::edgeSwitch(const Screen& from, bool right) {
     lastEdge_ = t;
     const std::string id = best->id; // lookAt may replace the layout
     log(std::string(right ? "edge right → " : "edge left → ") + id);
-    hooks_.lookAt(id, t, true);
+    focus_.lookAt(id, t, true);
 }
 
 void InputCapture::updateGrabs() {
     if (watching_ && platform_.input) {
-        platform_.input->wantGrabs(link_.agentName(hooks_.router().keys).has_value(),
-                                   link_.agentName(hooks_.router().mouse).has_value());
+        platform_.input->wantGrabs(link_.agentName(focus_.router().keys).has_value(),
+                                   link_.agentName(focus_.router().mouse).has_value());
     }
     releaseSent();
 }
@@ -343,8 +369,7 @@ void InputCapture::hotkeysChanged() {
     if (!fresh.empty()) {
         services_.problem(takenSentence(fresh));
     }
-    hooks_.hotkeysMessage(now.empty() ? std::nullopt
-                                      : std::optional<std::string>(takenSentence(now)));
+    emit hotkeysTaken(now.empty() ? std::nullopt : std::optional<std::string>(takenSentence(now)));
 }
 
 void InputCapture::grabChanged() {
@@ -360,7 +385,7 @@ std::optional<std::string> InputCapture::keysTarget() const {
     if (watching_ && platform_.input && !platform_.input->keyboardGrabbed()) {
         return std::nullopt;
     }
-    const Router* r = hooks_.madeRouter();
+    const Router* r = focus_.madeRouter();
     return link_.agentName(r ? r->keys : std::string());
 }
 
@@ -368,7 +393,7 @@ std::optional<std::string> InputCapture::mouseTarget() const {
     if (watching_ && platform_.input && !platform_.input->pointerGrabbed()) {
         return std::nullopt;
     }
-    const Router* r = hooks_.madeRouter();
+    const Router* r = focus_.madeRouter();
     return link_.agentName(r ? r->mouse : std::string());
 }
 

@@ -3,11 +3,11 @@
 #include "app/Services.h"
 #include "desk/Screen.h"
 #include "input/InputEvent.h"
-#include "input/Router.h"
 #include "input/WheelAccumulator.h"
 
+#include <QObject>
+
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,48 +18,39 @@ class QTimer;
 
 namespace helm {
 
+class CalibrationRuns;
+class CameraSwitch;
 class DeskKeeper;
+class FocusMoves;
+class GazeFollow;
+class JumpEffects;
 class PcLink;
 class Prefs;
+class RemoteInput;
 struct Platform;
 
 // This computer's keyboard and mouse: each event passes, is eaten as a hotkey, or is forwarded
 // to the PC whose screen holds focus. Also the grabs that keep input from this computer's
 // programs meanwhile, the hotkeys other programs hold, and switching computer at the outer
-// edges. Main thread only.
-class InputCapture {
+// edges, this computer's or a PC's. The grabs follow the focus moves by themselves. Main
+// thread only.
+class InputCapture : public QObject {
+    Q_OBJECT
+
 public:
-    // What the part asks of the rest of the program.
-    struct Hooks {
-        // The focus state machine, made on first use; madeRouter is it only once made.
-        std::function<Router&()> router;
-        std::function<const Router*()> madeRouter;
-        std::function<void(const Router::Effects& effects)> apply;
-        // The user's hand takes the pointer back from a running glide.
-        std::function<void()> stopGlide;
-        // The user's own keyboard or mouse was used (a PC may drive the desk meanwhile).
-        std::function<void()> localInputUsed;
-        // The camera: away for want of a face, the user follows it, its switch.
-        std::function<bool()> cameraAway;
-        std::function<bool()> followEyes;
-        std::function<bool()> cameraSwitchedOn;
-        std::function<void(bool on, const std::string& why)> setCamera;
-        // A calibration run or check waits for Escape, and its stop by it.
-        std::function<bool()> escapeHeld;
-        std::function<void()> stopRunByEscape;
-        // The hotkeys' actions.
-        std::function<void(int number)> jumpTo;
-        std::function<void()> toggleLock;
-        std::function<void(const std::string& id, double at, bool manual)> lookAt;
-        // The Shortcuts page's sentence on the hotkeys taken now; none when none is.
-        std::function<void(const std::optional<std::string>& sentence)> hotkeysMessage;
-        // The guide's page that says what input lacks, opened.
-        std::function<void()> showAccessPage;
+    // The parts a key or the mouse may act on besides focus: the glide the hand stops, the
+    // camera it wakes or switches, the run Escape stops, the PC whose input drives the desk.
+    struct Parts {
+        JumpEffects& jumps;
+        CameraSwitch& camera;
+        const GazeFollow& gaze;
+        CalibrationRuns& runs;
+        RemoteInput& remote;
     };
 
     // noCamera: the camera stays off for this run; iso: an ISO keyboard.
     InputCapture(Services& services, Platform& platform, Prefs& prefs, PcLink& link,
-                 const DeskKeeper& desk, bool noCamera, bool iso, Hooks hooks);
+                 const DeskKeeper& desk, FocusMoves& focus, Parts parts, bool noCamera, bool iso);
     ~InputCapture();
 
     InputCapture(const InputCapture&) = delete;
@@ -86,16 +77,18 @@ public:
 
     // The input layer watches the devices.
     bool watching() const { return watching_; }
-    // Input capture is on: the input layer watches the devices and can swallow the mouse.
-    // Without it a detached pointer would leave the mouse dead.
-    bool capturing() const { return capturing_; }
     bool accessMissing() const { return accessMissing_; } // the menu offers to allow input control
     // Keys whose press was eaten here: their release is eaten too.
     const std::set<int>& swallowedKeys() const { return swallowedKeys_; }
 
-    // Test seams: capture and the time of the last edge switch, arranged directly.
-    bool& capturingForTest() { return capturing_; }
+    // Test seam: the time of the last edge switch, arranged directly.
     double& lastEdgeForTest() { return lastEdge_; }
+
+signals:
+    // The Shortcuts page's sentence on the hotkeys other programs hold now; none when none is.
+    void hotkeysTaken(const std::optional<std::string>& sentence);
+    // The user asked for input control the server still lacks: the guide's page that says so.
+    void accessLacking();
 
 private:
     struct Point {
@@ -107,14 +100,14 @@ private:
     Prefs& prefs_;
     PcLink& link_;
     const DeskKeeper& desk_;
+    FocusMoves& focus_;
+    Parts parts_;
     const bool noCamera_;
     const bool iso_;
     Services& services_;
-    Hooks hooks_;
 
     std::unique_ptr<QTimer> accessPoll_;
     bool watching_ = false;
-    bool capturing_ = false;
     bool accessMissing_ = false;
     std::set<int> swallowedKeys_;
     // Per PC: the PC codes of keys and the buttons it was sent down and not yet up.

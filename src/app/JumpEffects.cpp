@@ -9,14 +9,11 @@
 #include "platform/MediaClock.h"
 #include "platform/Platform.h"
 
-#include <utility>
-
 namespace helm {
 
 JumpEffects::JumpEffects(Platform& platform, const Prefs& prefs, LocalOverlays& overlays,
-                         PcLink& link, Hooks hooks)
-    : platform_(platform), prefs_(prefs), overlays_(overlays), link_(link),
-      hooks_(std::move(hooks)), file_(loadJumps()) {}
+                         PcLink& link)
+    : platform_(platform), prefs_(prefs), overlays_(overlays), link_(link), file_(loadJumps()) {}
 
 std::optional<Jumps::File> JumpEffects::loadJumps() {
     std::string why;
@@ -75,7 +72,7 @@ void JumpEffects::stopGlide() {
     glideTimer_.stop();
 }
 
-void JumpEffects::tryJump(const JumpRecipe& recipe) {
+void JumpEffects::tryJump(const JumpRecipe& recipe, const std::optional<Screen>& s) {
     Pointer* p = platform_.pointer.get();
     const std::optional<Pointer::Point> at = p ? p->location() : std::nullopt;
     if (!at) {
@@ -90,7 +87,6 @@ void JumpEffects::tryJump(const JumpRecipe& recipe) {
             }
         }
     }
-    const std::optional<Screen> s = hooks_.mouseScreen();
     overlays_.arrival(QPointF(at->x, at->y), recipe.colored(prefs_.jumpColor()), "L",
                       s ? s->number : 1, s ? s->computerName : std::string());
 }

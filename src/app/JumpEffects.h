@@ -23,16 +23,9 @@ struct Platform;
 // pointer's glide along its motion and the settings' try-out. Main thread only.
 class JumpEffects {
 public:
-    // What the effects read of the rest of the program.
-    struct Hooks {
-        // The screen mouse focus is on, when the layout has it.
-        std::function<std::optional<Screen>()> mouseScreen;
-    };
-
     // Reads the recipe file; without it no effect plays and the pointer is warped without a
     // glide.
-    JumpEffects(Platform& platform, const Prefs& prefs, LocalOverlays& overlays, PcLink& link,
-                Hooks hooks);
+    JumpEffects(Platform& platform, const Prefs& prefs, LocalOverlays& overlays, PcLink& link);
 
     JumpEffects(const JumpEffects&) = delete;
     JumpEffects& operator=(const JumpEffects&) = delete;
@@ -53,8 +46,9 @@ public:
     void glide(const JumpRecipe::Motion& motion, double dur, Pointer::Point to,
                const std::string& dir, const Jumps::Rect& area);
     void stopGlide();
-    // The settings' try-out at the pointer, whatever the reduced-motion setting.
-    void tryJump(const JumpRecipe& recipe);
+    // The settings' try-out at the pointer, whatever the reduced-motion setting; the effect
+    // names the screen mouse focus is on (screen 1 of no computer when there is none).
+    void tryJump(const JumpRecipe& recipe, const std::optional<Screen>& mouseScreen);
 
     // The running glide and its timer; tests drive its steps.
     Glide& glideTimer() { return glideTimer_; }
@@ -66,7 +60,6 @@ private:
     const Prefs& prefs_;
     LocalOverlays& overlays_;
     PcLink& link_;
-    Hooks hooks_;
     std::string sentJump_;
     const std::optional<Jumps::File> file_;
 

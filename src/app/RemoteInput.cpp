@@ -2,6 +2,8 @@
 // of its keys, buttons, moves and wheel steps played here, relayed or dropped.
 #include "app/RemoteInput.h"
 #include "app/DeskKeeper.h"
+#include "app/FocusMoves.h"
+#include "app/GazeFollow.h"
 #include "app/Log.h"
 #include "app/PcLink.h"
 #include "app/Questions.h"
@@ -76,9 +78,23 @@ bool within(std::int64_t v, std::int64_t lo, std::int64_t hi) {
 } // namespace
 
 RemoteInput::RemoteInput(const DeskKeeper& desk, Platform& platform, Prefs& prefs, PcLink& link,
-                         bool simOnly, bool iso, Hooks hooks)
-    : platform_(platform), prefs_(prefs), link_(link), simOnly_(simOnly), iso_(iso), desk_(desk),
-      hooks_(std::move(hooks)) {}
+                         FocusMoves& focus, const GazeFollow& gaze, bool simOnly, bool iso)
+    : platform_(platform), prefs_(prefs), link_(link), focus_(focus), gaze_(gaze),
+      simOnly_(simOnly), iso_(iso), desk_(desk) {
+    connect(&link, &PcLink::activity, this, &RemoteInput::remoteActivity);
+    connect(&link, &PcLink::remoteInput, this, &RemoteInput::remoteInput);
+    connect(&link, &PcLink::capOff, this, &RemoteInput::capTakenBack);
+    connect(&link, &PcLink::pcLost, this, &RemoteInput::sourceLost);
+    link.fastMove = [this](const std::string& pc, std::int64_t dx, std::int64_t dy) {
+        return fastMove(pc, dx, dy);
+    };
+    // After every batch of focus moves the captures follow focus.
+    connect(&focus, &FocusMoves::settled, this, &RemoteInput::updateCaps);
+    connect(&focus, &FocusMoves::unstuck, this, [this] {
+        releaseAllInjected(); // nothing a PC pressed here stays down
+        forgetRouterHeld();   // the fresh state machine holds nothing
+    });
+}
 
 RemoteInput::~RemoteInput() = default;
 
@@ -148,7 +164,7 @@ void RemoteInput::localInputUsed() {
 }
 
 void RemoteInput::updateCaps() {
-    const std::optional<Screen> keys = desk_.screen(hooks_.router().keys);
+    const std::optional<Screen> keys = desk_.screen(focus_.router().keys);
     if (keys && keys->computer) {
         capOff_.erase(*keys->computer);
     }
@@ -157,9 +173,9 @@ void RemoteInput::updateCaps() {
         const bool should = prefs_.allInputs() && source_ == p && !capOff_.contains(p) &&
                             !(keys && keys->computer == p);
         if (should && !capped_.contains(p)) {
-            link_.post(Wire::capture(desk_.label(hooks_.router().keys)), p);
+            link_.post(Wire::capture(desk_.label(focus_.router().keys)), p);
             capped_.insert(p);
-            log(p + ": its keyboard and mouse → " + hooks_.router().keys);
+            log(p + ": its keyboard and mouse → " + focus_.router().keys);
         } else if (!should && capped_.contains(p)) {
             link_.post("cap 0", p);
             capped_.erase(p);
@@ -195,17 +211,14 @@ void RemoteInput::releaseRouterHeld(const std::string& pc) {
     const Held held = std::move(it->second);
     routerHeld_.erase(it);
     // Their releases will never come: focus would stop following the look until unstick.
-    const double t = mediaNow();
+    std::set<int> keys, buttons;
     for (int key : held.keys) {
-        hooks_.router().keyUp(key + 10000, t);
+        keys.insert(key + 10000);
     }
-    Router::Effects effects;
     for (int button : held.buttons) {
-        for (const Router::Effect& e : hooks_.router().button(button + 10, false)) {
-            effects.push_back(e);
-        }
+        buttons.insert(button + 10);
     }
-    hooks_.apply(effects);
+    focus_.release(keys, buttons, mediaNow());
 }
 
 void RemoteInput::releaseInjected(const std::string& pc) {
@@ -255,13 +268,13 @@ void RemoteInput::remoteInput(const std::string& pc, const std::string& line) {
         const int code = static_cast<int>(nums[0]);
         const bool down = nums[1] == 1;
         if (down) {
-            hooks_.router().keyDown(code + 10000, t);
+            focus_.keyDown(code + 10000, t);
             routerHeld_[pc].keys.insert(code);
         } else {
-            hooks_.router().keyUp(code + 10000, t);
+            focus_.keyUp(code + 10000, t);
             routerHeld_[pc].keys.erase(code);
         }
-        if (!relay(link_.agentName(hooks_.router().keys))) {
+        if (!relay(link_.agentName(focus_.router().keys))) {
             typeHere(pc, code, down);
         }
         break;
@@ -277,8 +290,8 @@ void RemoteInput::remoteInput(const std::string& pc, const std::string& line) {
         } else {
             routerHeld_[pc].buttons.erase(number);
         }
-        hooks_.apply(hooks_.router().button(number + 10, down));
-        if (!relay(link_.agentName(hooks_.router().mouse))) {
+        focus_.button(number + 10, down);
+        if (!relay(link_.agentName(focus_.router().mouse))) {
             clickHere(pc, number, down);
         }
         updateMoveRoute();
@@ -289,7 +302,7 @@ void RemoteInput::remoteInput(const std::string& pc, const std::string& line) {
             !within(nums[1], -maxDelta, maxDelta)) {
             return;
         }
-        if (!relay(link_.agentName(hooks_.router().mouse))) {
+        if (!relay(link_.agentName(focus_.router().mouse))) {
             moveHere(nums[0], nums[1]);
         }
         break;
@@ -298,7 +311,7 @@ void RemoteInput::remoteInput(const std::string& pc, const std::string& line) {
             !within(nums[1], -maxDelta, maxDelta)) {
             return;
         }
-        if (!relay(link_.agentName(hooks_.router().mouse))) {
+        if (!relay(link_.agentName(focus_.router().mouse))) {
             scrollHere(nums[0], nums[1]);
         }
         break;
@@ -385,7 +398,7 @@ void RemoteInput::moveHere(std::int64_t dx, std::int64_t dy) {
     }
     const MoveRoute::Bounds box = localBounds();
     Pointer::Point at{box.midX(), box.midY()};
-    if (Pointer* p = hooks_.pointer()) {
+    if (Pointer* p = focus_.pointer()) {
         at = p->location().value_or(at);
     }
     auto [x, y] = box.moved(at.x, at.y, double(dx), double(dy));
@@ -412,7 +425,7 @@ void RemoteInput::updateMoveRoute() {
     }
     MoveRoute r;
     r.pc = *source_;
-    const std::optional<std::string> a = link_.agentName(hooks_.router().mouse);
+    const std::optional<std::string> a = link_.agentName(focus_.router().mouse);
     r.toLocal = !a;
     if (a && *a != *source_) {
         r.agent = a;
@@ -461,13 +474,13 @@ void RemoteInput::sourceLost(const std::string& pc) {
     for (const std::string& other : link_.connected()) {
         link_.post(Wire::release, other);
     }
-    hooks_.forgetSent(); // the release let go of them all
-    hooks_.freshRouter();
-    if (!hooks_.followEyes()) {
-        hooks_.router().setPaused(true);
+    emit pcsLetGo(); // the release let go of them all
+    focus_.restartRouter();
+    if (!gaze_.followEyes()) {
+        focus_.setPaused(true);
     }
     // The pointer may have been held still for the lost PC.
-    if (Pointer* p = hooks_.pointer()) {
+    if (Pointer* p = focus_.pointer()) {
         p->setAttached(true);
     }
     updateMoveRoute();

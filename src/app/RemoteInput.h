@@ -3,7 +3,8 @@
 #include "desk/Layout.h"
 #include "input/MoveRoute.h"
 #include "input/MoveRouteBox.h"
-#include "input/Router.h"
+
+#include <QObject>
 
 #include <cstdint>
 #include <functional>
@@ -17,39 +18,30 @@
 namespace helm {
 
 class DeskKeeper;
+class FocusMoves;
+class GazeFollow;
 class PcLink;
-class Pointer;
 class Prefs;
 struct Platform;
 
 // Input from the PCs' own keyboards and mice: which PC drives the desk, the captures that send
 // its input here, and each of its keys, buttons, moves and wheel steps played here, relayed or
-// dropped. What a PC holds down here is let go of when its capture ends. Everything runs on
-// the main thread but fastMove, which the hub's queue calls.
-class RemoteInput {
+// dropped. What a PC holds down here is let go of when its capture ends. The part hears of the
+// PCs' input from the link and of the focus moves and unstick from FocusMoves itself.
+// Everything runs on the main thread but fastMove, which the hub's queue calls.
+class RemoteInput : public QObject {
+    Q_OBJECT
+
 public:
     // PC key codes and button numbers held down.
     struct Held {
         std::set<int> keys, buttons;
     };
 
-    // What the part asks of the rest of the program.
-    struct Hooks {
-        // The focus state machine, made on first use, and the carrying out of its moves.
-        std::function<Router&()> router;
-        std::function<void(const Router::Effects& effects)> apply;
-        // A fresh focus state machine at the layout's home screen.
-        std::function<void()> freshRouter;
-        // This computer's pointer, or nothing: simulation mode never touches it.
-        std::function<Pointer*()> pointer;
-        // Every PC let go of what it was sent: what was sent down is forgotten.
-        std::function<void()> forgetSent;
-        std::function<bool()> followEyes;
-    };
-
     // simOnly: simulation mode, which logs what it would post here; iso: an ISO keyboard.
+    // The link asks fastMove on its hub's queue from now on: it goes before this part.
     RemoteInput(const DeskKeeper& desk, Platform& platform, Prefs& prefs, PcLink& link,
-                bool simOnly, bool iso, Hooks hooks);
+                FocusMoves& focus, const GazeFollow& gaze, bool simOnly, bool iso);
     ~RemoteInput();
 
     RemoteInput(const RemoteInput&) = delete;
@@ -98,14 +90,20 @@ public:
     std::set<std::string>& cappedForTest() { return capped_; }
     std::vector<std::string>& injectLogForTest() { return injectLog_; }
 
+signals:
+    // Every PC was told to let go of whatever it holds: what this computer's keyboard and mouse
+    // sent them down is forgotten.
+    void pcsLetGo();
+
 private:
     Platform& platform_;
     Prefs& prefs_;
     PcLink& link_;
+    FocusMoves& focus_;
+    const GazeFollow& gaze_;
     const bool simOnly_;
     const bool iso_;
     const DeskKeeper& desk_;
-    Hooks hooks_;
 
     std::optional<std::string> source_;
     std::set<std::string> capped_;

@@ -32,7 +32,7 @@ std::vector<std::string> words(const std::string& line) {
 }
 
 std::string statusLine(App& app) {
-    Router& r = app.focus().router();
+    const Router& r = app.focus().router();
     std::string agents;
     // The application's own set: asking the hub would wait behind whatever it is reading.
     for (const std::string& name : app.link().connected()) {
@@ -135,7 +135,7 @@ std::optional<std::string> inputCommand(const std::vector<std::string>& w, App& 
         if (w.size() < 2) {
             return "?";
         }
-        if (std::optional<Screen> from = app.deskKeeper().screen(app.focus().router().mouse)) {
+        if (std::optional<Screen> from = app.focus().mouseScreen()) {
             app.input().edgeSwitch(*from, w[1] == "R");
         }
     } else {

@@ -44,7 +44,7 @@ struct AppFocusTest : ::testing::Test, test::AppFixture {
                      screen("pc2/y", 4, 1, "pc2")};
         app->deskKeeper().setLayout(l);
         app->link().connectedForTest() = {"pc1"};
-        app->input().capturingForTest() = true;
+        app->focus().capturingForTest() = true;
         app->link().postLine = [this](const std::string& line, const std::string& pc) {
             posted.push_back(pc + ": " + line);
         };
@@ -89,7 +89,7 @@ TEST_F(AppFocusTest, MouseEffectsOnThePointer) {
     for (const Case& c : cases) {
         auto app = desk();
         app->prefs.set(PrefKey::mouseJump, c.jump);
-        app->input().capturingForTest() = c.capturing;
+        app->focus().capturingForTest() = c.capturing;
         if (c.remembered) {
             app->focus().lastCursorForTest()["mac/b"] = *c.remembered;
         }
@@ -138,9 +138,9 @@ TEST_F(AppFocusTest, FirstSwitchNamesTheFirstPCKeyboardFocusReached) {
 
 TEST_F(AppFocusTest, JumpToUnlocksWithItsEffectsAndRefusesAnUnconnectedPC) {
     auto app = desk();
-    app->focus().apply(app->focus().router().look("pc1/x", 0));
-    app->focus().router().toggleLock(0);    // locked on the PC's screen...
-    app->focus().router().look("mac/b", 1); // ...while the user looks at screen 2
+    app->focus().apply(app->focus().routerForTest().look("pc1/x", 0));
+    app->focus().routerForTest().toggleLock(0);    // locked on the PC's screen...
+    app->focus().routerForTest().look("mac/b", 1); // ...while the user looks at screen 2
     pointer->calls.clear();
     app->focus().jumpTo(2);
     EXPECT_FALSE(app->focus().router().locked);
@@ -152,9 +152,9 @@ TEST_F(AppFocusTest, JumpToUnlocksWithItsEffectsAndRefusesAnUnconnectedPC) {
     // Locked on pc1 while looking at pc2: jumping to this computer's screen passes nothing to
     // pc2, neither a warp nor the clipboard.
     app->link().connectedForTest() = {"pc1", "pc2"};
-    app->focus().apply(app->focus().router().look("pc1/x", 2));
-    app->focus().router().toggleLock(2);
-    app->focus().router().look("pc2/y", 3);
+    app->focus().apply(app->focus().routerForTest().look("pc1/x", 2));
+    app->focus().routerForTest().toggleLock(2);
+    app->focus().routerForTest().look("pc2/y", 3);
     posted.clear();
     app->focus().jumpTo(1);
     EXPECT_EQ("mac/a", app->focus().router().keys);

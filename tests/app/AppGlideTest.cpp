@@ -1,5 +1,4 @@
 #include "AppFixture.h"
-#include "overlays/draw/JumpView.h"
 #include "overlays/panels/StatusPanel.h"
 #include "platform/sim/FakeDisplaySource.h"
 #include "platform/sim/RecordingPointer.h"
@@ -117,52 +116,6 @@ TEST_F(AppGlideTest, NoTimeGoesStraightToTheEnd) {
         app->jumps().glide(path(), dur, {960, 540}, "L", {0, 0, 1920, 1080});
         EXPECT_EQ(std::vector<std::string>{"move 960 540"}, moves()) << dur;
         EXPECT_FALSE(app->jumps().glideTimer().running()) << dur;
-    }
-}
-
-TEST_F(AppGlideTest, TryJumpGlidesBackToThePointerAndPlaysTheEffect) {
-    struct Case {
-        const char* what;
-        bool motion;
-        bool reduced;
-        bool mouseScreen;
-        bool glides;
-    } cases[] = {
-        {"with motion", true, false, true, true},
-        {"reduced motion still glides", true, true, true, true},
-        {"without motion", false, false, true, false},
-        {"no mouse screen", true, false, false, true},
-    };
-    for (const Case& c : cases) {
-        auto app = make();
-        motion->on = c.reduced;
-        if (c.mouseScreen) {
-            Screen s;
-            s.id = app->focus().router().mouse;
-            s.number = 2;
-            s.computerName = "Office";
-            Layout l;
-            l.screens = {s};
-            app->deskKeeper().setLayout(l);
-        } else {
-            app->deskKeeper().setLayout(Layout{}); // not the desk an earlier case stored
-        }
-        JumpRecipe r = *app->jumps().jump();
-        if (!c.motion) {
-            r.motion.reset();
-        }
-        pointer->at = Pointer::Point{500, 300};
-        app->jumps().tryJump(r);
-        EXPECT_EQ(c.glides, app->jumps().glideTimer().running()) << c.what;
-        EXPECT_EQ(c.glides ? 1u : 0u, moves().size()) << c.what;
-        ASSERT_NE(nullptr, app->overlays.landing()) << c.what;
-        auto* view = dynamic_cast<JumpView*>(app->overlays.landing()->content());
-        ASSERT_NE(nullptr, view);
-        EXPECT_EQ(QPointF(500, 300), view->drawer().to) << c.what;
-        EXPECT_EQ(c.mouseScreen ? 2 : 1, view->drawer().number) << c.what;
-        EXPECT_EQ(c.mouseScreen ? "Office" : "", view->drawer().name) << c.what;
-        EXPECT_EQ(c.reduced, view->drawer().still) << c.what;
-        app->jumps().stopGlide();
     }
 }
 

@@ -187,7 +187,7 @@ TEST_F(AppRemoteTest, EndOfCaptureLetsGoOfWhatThePCHolds) {
         if (c.followsAfter) {
             EXPECT_TRUE(app->focus().router().heldKeys.empty()) << c.how;
             app->focus().lookAt("pc2/y", 1, true);
-            app->focus().apply(app->focus().router().tick(1));
+            app->focus().tick(1);
             EXPECT_EQ(app->focus().router().keys, "pc2/y") << c.how;
             EXPECT_EQ(app->focus().router().mouse, "pc2/y") << c.how;
         }

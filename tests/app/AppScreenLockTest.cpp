@@ -49,7 +49,7 @@ TEST_F(AppScreenLockTest, ALockedSessionSendsFocusHomeOnce) {
         if (c.look)
             app->gazeFollow().pretend(*c.look);
         if (c.lockFocus)
-            app->focus().router().toggleLock(0);
+            app->focus().routerForTest().toggleLock(0);
         const auto before = logged().size();
 
         lock->lock();

@@ -81,16 +81,16 @@ TEST_F(AppStatusTest, TitleDetailSymbolAndTint) {
         }
         auto app = desk(more);
         if (has("mouse-pc")) {
-            app->focus().router().mouse = "pc1/x";
+            app->focus().routerForTest().mouse = "pc1/x";
         }
         if (has("unknown")) {
-            app->focus().router().keys = app->focus().router().mouse = "gone/z";
+            app->focus().routerForTest().keys = app->focus().routerForTest().mouse = "gone/z";
         }
         if (has("problem")) {
             app->link().problemForTest() = "No network.";
         }
         if (has("lock")) {
-            app->focus().router().toggleLock(0);
+            app->focus().routerForTest().toggleLock(0);
         }
         app->gazeFollow().setFollowEyes(!has("pause"));
         app->status().refresh();
@@ -115,7 +115,7 @@ TEST_F(AppStatusTest, TitleDetailSymbolAndTint) {
 TEST_F(AppStatusTest, EqualRefreshesDrawTheItemOnceAndTheBoxFollows) {
     auto app = desk();
     app->gazeFollow().pickerForTest().current = "pc1/x";
-    app->focus().router().gaze = "pc1/x";
+    app->focus().routerForTest().gaze = "pc1/x";
     app->status().refresh();
     app->status().refresh();
     EXPECT_EQ(1u, item->drawn.size());

@@ -108,8 +108,8 @@ TEST_F(AppTest, ResetDefaultsResumesFollowingAndLogs) {
     app->prefs.listenAll([&] { ++applied; });
     app->prefs.set(PrefKey::panel, true);
     app->gazeFollow().setFollowEyes(false);
-    app->focus().router().toggleLock(0);
-    app->focus().router().keyDown(36, 0);
+    app->focus().routerForTest().toggleLock(0);
+    app->focus().routerForTest().keyDown(36, 0);
     app->resetDefaults();
     EXPECT_FALSE(app->prefs.panel());
     EXPECT_TRUE(app->gazeFollow().followEyes());

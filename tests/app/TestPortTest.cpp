@@ -232,8 +232,8 @@ TEST_F(TestPortTest, ScreensListsTheLayout) {
 }
 
 TEST_F(TestPortTest, StatusShowsTheRouterAndTheHealthSentence) {
-    app->focus().router().keyDown(36, 0);
-    app->focus().router().keyDown(4, 0);
+    app->focus().routerForTest().keyDown(36, 0);
+    app->focus().routerForTest().keyDown(4, 0);
     app->gazeFollow().pickerForTest().current = "mac/1-2-3";
     app->link().problemForTest() =
         "Helmvantor can't use the network. Quit other copies of Helmvantor.";

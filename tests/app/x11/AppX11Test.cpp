@@ -145,7 +145,7 @@ TEST_F(AppX11Test, AHotkeyFromAnotherProgramsXTestLocksAndOursPassesAsKeys) {
     const int scans[] = {0xE05B, 0x38, 0x26}; // the PC's left Windows key, left Alt and L
     for (bool ours : {false, true}) {
         SCOPED_TRACE(ours ? "pc1's keys" : "another program's");
-        app->focus().router().locked.reset();
+        app->focus().routerForTest().locked.reset();
         auto key = [&](int i, bool down) {
             if (ours) {
                 app->remote().typeHere("pc1", scans[i], down);
