@@ -33,6 +33,7 @@ class QTimer;
 
 namespace helm {
 
+class Acceptor;
 class Discovery;
 struct HubConn;
 
@@ -202,6 +203,7 @@ private:
     void toMain(std::function<void()> fn);
     // The listener's failure, when it could not listen.
     std::optional<std::string> startOnQueue();
+    void closeListener();
     void startDiscovery();
     void heartbeat();
     // By value: the name often belongs to the connection being closed.
@@ -212,12 +214,11 @@ private:
     void removeData(std::string name);
 
     // HubConnections.cpp
-    void accept();
+    void accept(int fd);
     void readable(std::uint64_t id);
     void ended(std::uint64_t id);
     // A connection is over: drop or remove what ran on it.
     void release(std::uint64_t id, const std::string& reason = "closed");
-    void acceptFailed();
     void cancel(std::uint64_t id);
     void closeGently(std::uint64_t id);
     void written(std::uint64_t id, std::int64_t bytes);
@@ -270,6 +271,7 @@ private:
     bool stopped_ = false;
     QObject* anchor_ = nullptr; // parent and timer context of everything on the queue
     QTcpServer* listener_ = nullptr;
+    Acceptor* acceptor_ = nullptr; // the listener's, gone before it closes
     Discovery* discovery_ = nullptr;
     QTimer* heartbeat_ = nullptr;
     std::map<std::string, std::shared_ptr<Link>> ctl_, data_;

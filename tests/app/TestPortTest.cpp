@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -243,4 +245,62 @@ TEST_F(TestPortTest, StatusShowsTheRouterAndTheHealthSentence) {
     EXPECT_EQ(0u, got[0].rfind("gaze=mac/1-2-3 keys=mac/0 ", 0)) << got[0];
     EXPECT_NE(std::string::npos, got[0].find(" held=[4, 36] sinceKey=")) << got[0];
     EXPECT_EQ("health " + *app->link().problem(), got[1]);
+}
+
+// Out of descriptors after it has served a client, the port stops accepting for a moment, says
+// so once, and serves the client that waited once descriptors are free; Qt alone would report
+// nothing and try again at full speed.
+TEST_F(TestPortTest, AcceptingPausesWhileOutOfDescriptorsAndResumes) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers need descriptors of their own to check memory";
+#endif
+    send("status\n");
+    ASSERT_EQ(replies(1).size(), 1u);
+    const std::size_t before = logged().size();
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 1024); // keeps the filling short
+    setrlimit(RLIMIT_NOFILE, &low);
+    std::vector<int> filler;
+    for (int fd = dup(0); fd >= 0; fd = dup(0))
+        filler.push_back(fd);
+    close(filler.back()); // one left: the second client's own socket
+    filler.pop_back();
+    const int second = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port.port());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = connect(second, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300) // the port fails to accept it
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (int fd : filler)
+        close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(connected);
+    (void)!::send(second, "status\n", 7, MSG_NOSIGNAL);
+    std::string reply;
+    clock.restart();
+    while (reply.find('\n') == std::string::npos && clock.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        char bytes[256];
+        if (const ssize_t n = recv(second, bytes, sizeof bytes, MSG_DONTWAIT); n > 0)
+            reply.append(bytes, static_cast<std::size_t>(n));
+    }
+    close(second);
+    EXPECT_TRUE(isStatus(reply)) << reply;
+    const auto all = logged();
+    const std::vector<std::string> lines(all.begin() + before, all.end());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "test port: can't accept a connection (Too many open files), pausing "
+                         "briefly"),
+              1);
+    long long tries = 0;
+    for (const std::string& l : lines)
+        std::sscanf(l.c_str(), "test port: accepting again, %lld", &tries);
+    EXPECT_GE(tries, 1); // a try every pause, not thousands
+    EXPECT_LE(tries, 5);
 }

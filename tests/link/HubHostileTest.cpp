@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <future>
 #include <thread>
 
@@ -76,32 +77,56 @@ TEST_F(HubHostile, APcThatNeverReadsIsDroppedOnceItsLinesPassTheBound) {
     EXPECT_FALSE(done.back());
 }
 
-TEST_F(HubHostile, AcceptingResumesAfterRunningOutOfDescriptors) {
+// Out of descriptors the listener stops accepting for a moment, says so once, and takes the
+// connection that waited once descriptors are free: also after it has accepted before, when Qt
+// itself would report nothing and try again at full speed.
+TEST_F(HubHostile, AcceptingPausesWhileOutOfDescriptorsAndResumes) {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "the sanitizers need descriptors of their own to check memory";
 #endif
-    auto o = fastOptions();
-    o.acceptPause = 200ms;
-    make(PCKeys(), o);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    rlimit low = saved;
-    low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 1024); // keeps the filling short
-    setrlimit(RLIMIT_NOFILE, &low);
-    std::vector<int> filler;
-    for (int fd = dup(0); fd >= 0; fd = dup(0))
-        filler.push_back(fd);
-    close(filler.back()); // one left: the client's own socket
-    filler.pop_back();
-    fake::FakeAgent a("pc-1");
-    bool connected = a.connectOnly(port);
-    settle(100); // the hub fails to accept it
-    for (int fd : filler)
-        close(fd);
-    setrlimit(RLIMIT_NOFILE, &saved);
-    ASSERT_TRUE(connected);
-    auto greeting = a.readLine(2000); // accepted once the pause is over
-    EXPECT_EQ(greeting.value_or("").rfind("n ", 0), 0u);
+    for (bool acceptedBefore : {false, true}) {
+        SCOPED_TRACE(acceptedBefore ? "accepted before" : "fresh");
+        auto o = fastOptions();
+        o.acceptPause = 200ms;
+        o.helloWait = 10s; // the first connection keeps its descriptor throughout
+        make(PCKeys(), o);
+        std::optional<fake::FakeAgent> first;
+        if (acceptedBefore) {
+            ASSERT_TRUE(first.emplace("pc-0").connect(port));
+        }
+        const std::size_t before = logLines().size();
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+        rlimit low = saved;
+        low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 1024); // keeps the filling short
+        setrlimit(RLIMIT_NOFILE, &low);
+        std::vector<int> filler;
+        for (int fd = dup(0); fd >= 0; fd = dup(0))
+            filler.push_back(fd);
+        close(filler.back()); // one left: the client's own socket
+        filler.pop_back();
+        fake::FakeAgent a("pc-1");
+        bool connected = a.connectOnly(port);
+        settle(300); // the hub fails to accept it
+        for (int fd : filler)
+            close(fd);
+        setrlimit(RLIMIT_NOFILE, &saved);
+        ASSERT_TRUE(connected);
+        auto greeting = a.readLine(2000); // accepted once the pause is over
+        EXPECT_EQ(greeting.value_or("").rfind("n ", 0), 0u);
+        const auto all = logLines();
+        const std::vector<std::string> lines(all.begin() + before, all.end());
+        EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                             "can't accept a connection (Too many open files), pausing briefly"),
+                  1);
+        // A try every pause, not thousands.
+        long long tries = 0;
+        for (const std::string& l : lines)
+            std::sscanf(l.c_str(), "accepting again, %lld", &tries);
+        EXPECT_GE(tries, 1);
+        EXPECT_LE(tries, 5);
+        hub.reset();
+    }
 }
 
 TEST_F(HubHostile, TheMainThreadNeverWaitsForABusyHub) {
