@@ -220,7 +220,8 @@ private:
     // A connection is over: drop or remove what ran on it.
     void release(std::uint64_t id, const std::string& reason = "closed");
     void cancel(std::uint64_t id);
-    void closeGently(std::uint64_t id);
+    // linger: waits a moment for the peer to close its side first.
+    void closeGently(std::uint64_t id, bool linger = true);
     void written(std::uint64_t id, std::int64_t bytes);
     bool write(std::uint64_t id, std::string_view bytes, Done done);
     void sendOn(const std::shared_ptr<Link>& link, const std::string& name, bool isData,
@@ -263,6 +264,8 @@ private:
     // The pairing's keys were stored (or not): the PC gets its secret, or is refused.
     void sendPaired(Waiting w, const std::string& fresh, bool stored);
     void reply(std::uint64_t conn, const std::string& text, Done then = nullptr);
+    // A final "no …": the connection goes once it is written, whatever the peer does.
+    void refuse(std::uint64_t conn, const std::string& text);
 
     const Options opt_;
     const std::shared_ptr<LinkBudget> budget_;
@@ -278,7 +281,8 @@ private:
     std::optional<std::string> pairCode_;
     std::set<std::string> spentCodes_; // codes that paired a PC or met five wrong tries
     int pairFailures_ = 0;
-    int pending_ = 0;
+    int pending_ = 0;                    // connections that have said no hello yet
+    int pairing_ = 0;                    // connections of pairing hellos, until closed
     std::set<std::string> rekeyStoring_; // PCs whose `keys_.rekeying` secret is being stored
     std::optional<Waiting> waiting_;
     std::map<std::uint64_t, std::unique_ptr<HubConn>> conns_;

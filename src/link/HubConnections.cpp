@@ -109,9 +109,13 @@ void Hub::readable(std::uint64_t id) {
             break;
         case HubConn::Role::none: {
             hello(*c, line);
-            // A pairing connection counts until it is closed after its answer, so a flood of
-            // pairing hellos cannot hold more than the pending limit of descriptors.
-            if (c->counted && c->role != HubConn::Role::done) {
+            // The hello's answer may have closed it already.
+            auto after = conns_.find(id);
+            if (after == conns_.end())
+                return;
+            c = after->second.get();
+            // Done with the login slots: a pairing connection holds a pairing slot instead.
+            if (c->counted) {
                 c->counted = false;
                 --pending_;
             }
@@ -201,6 +205,8 @@ void Hub::cancel(std::uint64_t id) {
         c->counted = false;
         --pending_;
     }
+    if (c->pairing)
+        --pairing_;
     QObject::disconnect(c->sock, nullptr, anchor_, nullptr);
     c->sock->abort();
     c->sock->deleteLater();
@@ -214,7 +220,7 @@ void Hub::cancel(std::uint64_t id) {
             fn(false);
 }
 
-void Hub::closeGently(std::uint64_t id) {
+void Hub::closeGently(std::uint64_t id, bool linger) {
     auto it = conns_.find(id);
     if (it == conns_.end())
         return;
@@ -226,6 +232,10 @@ void Hub::closeGently(std::uint64_t id) {
     c->sock->flush();
     if (c->sock->socketDescriptor() >= 0)
         ::shutdown(static_cast<int>(c->sock->socketDescriptor()), SHUT_WR);
+    if (!linger) {
+        cancel(id); // the reply is with the system, which sends it on its own
+        return;
+    }
     // The peer's end of the stream closes it at once (`ended`); one that never closes its side
     // is cut off shortly after.
     QTimer::singleShot(opt_.linger, anchor_, [this, id] {

@@ -26,7 +26,13 @@ void Hub::hello(HubConn& c, const std::string& line) {
     std::string t = PivmorCrypto::transcript(c.nonce, h->nonce, c.keyText, h->keyText, h->role);
     std::string sharedText(asText(*shared));
     if (h->pairing) {
+        if (pairing_ >= maxPairing) {
+            logAs(LogSource::noise, name, "pair from " + name + ": too many pairings at once");
+            return; // closed unanswered
+        }
         c.role = HubConn::Role::done;
+        c.pairing = true;
+        ++pairing_;
         pair(name, h->proof, t, sharedText, c.id);
         return;
     }
