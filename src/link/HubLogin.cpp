@@ -199,7 +199,7 @@ void Hub::handle(const std::string& line, const std::string& name) {
     std::string problem;
     if (auto displays = Wire::displaysReply(line, &problem)) {
         if (!problem.empty())
-            logAs(LogSource::pc, name, name + ": " + problem); // some displays were left out
+            logAs(LogSource::parse, name, name + ": " + problem); // some displays were left out
         toMain([this, name, d = *displays] {
             if (onDisplays)
                 onDisplays(name, d);
@@ -207,7 +207,7 @@ void Hub::handle(const std::string& line, const std::string& name) {
         return;
     }
     if (!problem.empty()) {
-        logAs(LogSource::pc, name, name + ": " + problem);
+        logAs(LogSource::parse, name, name + ": " + problem);
         return;
     }
     if (auto clip = Wire::clipReply(line))
