@@ -252,7 +252,9 @@ private:
     // Sends a PC on the older shared secret its own, once that is stored.
     void rekey(const std::string& name);
     void rekeyStored(const std::string& name, const std::string& fresh, bool stored);
-    void deliverClip(const std::string& name, Wire::ClipReply reply);
+    // problem: why the answer's content was not taken, if it wasn't.
+    void deliverClip(const std::string& name, Wire::ClipReply reply,
+                     const std::string& problem = {});
 
     // HubPairing.cpp
     void pair(const std::string& name, const std::string& proof, const std::string& transcript,

@@ -133,7 +133,9 @@ void Hub::rekeyStored(const std::string& name, const std::string& fresh, bool st
     rekey(name); // to its control link, if it still has one; else at its next login
 }
 
-void Hub::deliverClip(const std::string& name, Wire::ClipReply reply) {
+void Hub::deliverClip(const std::string& name, Wire::ClipReply reply, const std::string& problem) {
+    if (!problem.empty())
+        logAs(LogSource::parse, name, name + ": clipboard answer ignored: " + problem);
     toMain([this, name, number = reply.number, c = std::move(reply.clip)]() mutable {
         if (onClip)
             onClip(name, number, std::move(c));
@@ -210,8 +212,8 @@ void Hub::handle(const std::string& line, const std::string& name) {
         logAs(LogSource::parse, name, name + ": " + problem);
         return;
     }
-    if (auto clip = Wire::clipReply(line))
-        deliverClip(name, std::move(*clip));
+    if (auto clip = Wire::clipReply(line, &problem))
+        deliverClip(name, std::move(*clip), problem);
 }
 
 } // namespace helm
