@@ -2,6 +2,7 @@
 #include "AppFixture.h"
 #include "app/NumberText.h"
 #include "link/Wire.h"
+#include "support/OutOfDescriptors.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +20,6 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -257,33 +256,25 @@ TEST_F(TestPortTest, AcceptingPausesWhileOutOfDescriptorsAndResumes) {
     send("status\n");
     ASSERT_EQ(replies(1).size(), 1u);
     const std::size_t before = logged().size();
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    rlimit low = saved;
-    low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 1024); // keeps the filling short
-    setrlimit(RLIMIT_NOFILE, &low);
-    std::vector<int> filler;
-    for (int fd = dup(0); fd >= 0; fd = dup(0))
-        filler.push_back(fd);
-    close(filler.back()); // one left: the second client's own socket
-    filler.pop_back();
     const int second = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port.port());
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool connected = connect(second, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 300) // the port fails to accept it
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    for (int fd : filler)
-        close(fd);
-    setrlimit(RLIMIT_NOFILE, &saved);
+    bool connected = false;
+    {
+        test::OutOfDescriptors out(0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port.port());
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected = connect(second, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 300) // the port fails to accept it
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
     ASSERT_TRUE(connected);
     (void)!::send(second, "status\n", 7, MSG_NOSIGNAL);
     std::string reply;
-    clock.restart();
+    QElapsedTimer clock;
+    clock.start();
     while (reply.find('\n') == std::string::npos && clock.elapsed() < 3000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         char bytes[256];
@@ -293,14 +284,9 @@ TEST_F(TestPortTest, AcceptingPausesWhileOutOfDescriptorsAndResumes) {
     close(second);
     EXPECT_TRUE(isStatus(reply)) << reply;
     const auto all = logged();
-    const std::vector<std::string> lines(all.begin() + before, all.end());
-    EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                         "test port: can't accept a connection (Too many open files), pausing "
-                         "briefly"),
-              1);
-    long long tries = 0;
-    for (const std::string& l : lines)
-        std::sscanf(l.c_str(), "test port: accepting again, %lld", &tries);
+    const auto [pauses, tries] =
+        test::acceptPauses({all.begin() + before, all.end()}, "test port: ");
+    EXPECT_EQ(pauses, 1);
     EXPECT_GE(tries, 1); // a try every pause, not thousands
     EXPECT_LE(tries, 5);
 }

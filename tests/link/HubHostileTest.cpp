@@ -1,20 +1,18 @@
 // What a hostile PC can do to the hub: hold descriptors, send endless lines, run the machine
 // out of files, keep the hub's queue busy while the main thread needs it.
 #include "link/HubFixture.h"
+#include "support/OutOfDescriptors.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <deque>
 #include <future>
 #include <thread>
 
-#include <cstdio>
 #include <deque>
 namespace helm::test {
 namespace {
@@ -149,35 +147,20 @@ TEST_F(HubHostile, AcceptingPausesWhileOutOfDescriptorsAndResumes) {
             ASSERT_TRUE(first.emplace("pc-0").connect(port));
         }
         const std::size_t before = logLines().size();
-        rlimit saved{};
-        ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-        rlimit low = saved;
-        low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 1024); // keeps the filling short
-        setrlimit(RLIMIT_NOFILE, &low);
-        std::vector<int> filler;
-        for (int fd = dup(0); fd >= 0; fd = dup(0))
-            filler.push_back(fd);
-        close(filler.back()); // one left: the client's own socket
-        filler.pop_back();
         fake::FakeAgent a("pc-1");
-        bool connected = a.connectOnly(port);
-        settle(300); // the hub fails to accept it
-        for (int fd : filler)
-            close(fd);
-        setrlimit(RLIMIT_NOFILE, &saved);
+        bool connected = false;
+        {
+            OutOfDescriptors out(1);
+            connected = a.connectOnly(port);
+            settle(300); // the hub fails to accept it
+        }
         ASSERT_TRUE(connected);
         auto greeting = a.readLine(2000); // accepted once the pause is over
         EXPECT_EQ(greeting.value_or("").rfind("n ", 0), 0u);
         const auto all = logLines();
-        const std::vector<std::string> lines(all.begin() + before, all.end());
-        EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                             "can't accept a connection (Too many open files), pausing briefly"),
-                  1);
-        // A try every pause, not thousands.
-        long long tries = 0;
-        for (const std::string& l : lines)
-            std::sscanf(l.c_str(), "accepting again, %lld", &tries);
-        EXPECT_GE(tries, 1);
+        const auto [pauses, tries] = acceptPauses({all.begin() + before, all.end()}, "");
+        EXPECT_EQ(pauses, 1);
+        EXPECT_GE(tries, 1); // a try every pause, not thousands
         EXPECT_LE(tries, 5);
         hub.reset();
     }
