@@ -69,11 +69,7 @@ void App::wireHub() {
             status_->refresh();
         };
         h.onDisplays = [this](const std::string& pc, const std::vector<DisplayInfo>& displays) {
-            Layout merged = desk_->layout();
-            for (const std::string& line : merged.sync(pc, shownPCName(pc), displays)) {
-                log(line);
-            }
-            desk_->setLayout(std::move(merged));
+            desk_->mergePCDisplays(pc, shownPCName(pc), displays);
             log(pc + " has " + std::to_string(displays.size()) + " monitor(s)");
         };
         h.onLost = [this](const std::string& pc) {
