@@ -1,5 +1,5 @@
-// Clip replies from a PC: never a crash, every received file name safe, and a clip that is
-// accepted comes through a round trip through its own line unchanged.
+// Clip replies from a PC: never a crash, every received file name safe, and what a clip holds
+// comes through a round trip through its own line unchanged.
 #include "link/Wire.h"
 
 #include <cstdlib>
@@ -10,13 +10,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!reply || !reply->clip) {
         return 0;
     }
-    const helm::Clip& clip = *reply->clip;
+    helm::Clip clip = *reply->clip;
     if (auto* files = std::get_if<helm::Clip::Files>(&clip.value)) {
         for (const auto& f : files->files) {
             if (helm::Wire::safeName(f.name) != f.name) {
                 std::abort();
             }
         }
+        if (files->files.empty()) {
+            return 0; // every name left out: nothing goes on
+        }
+        files->leftOut = 0; // what was left out is not sent again
     }
     std::string again = helm::Wire::setClip(clip);
     std::string kind = again.substr(0, again.find(' '));

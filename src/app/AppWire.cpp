@@ -61,12 +61,7 @@ void App::wire() {
     });
     QObject::connect(link, &PcLink::displaysReported,
                      [this](const std::string& pc, const std::vector<DisplayInfo>& displays) {
-                         Layout merged = desk_->layout();
-                         for (const std::string& line :
-                              merged.sync(pc, shownPCName(pc), displays)) {
-                             log(line);
-                         }
-                         desk_->setLayout(std::move(merged));
+                         desk_->mergePCDisplays(pc, shownPCName(pc), displays);
                          log(pc + " has " + std::to_string(displays.size()) + " monitor(s)");
                      });
     // Focus leaves a lost PC's screens only once the clipboard and the PCs' input, connected

@@ -46,14 +46,26 @@ std::string lookSummary(const LocalClipboard::Look& look) {
     return Clip::files(std::move(names)).summary();
 }
 
+// Why files from a PC were left out, when some of the `left` were for their names: ": its name
+// can't be used", or nothing.
+std::string namesWhy(std::size_t left, std::size_t unusable) {
+    if (unusable == 0)
+        return "";
+    if (unusable == left)
+        return left == 1 ? ": its name can't be used" : ": their names can't be used";
+    return format(": %zu %s can't be used", unusable, unusable == 1 ? "name" : "names");
+}
+
 // The note for files from a PC: what was stored, and how many were not.
-std::string receivedFilesNote(const std::string& summary, std::size_t stored, std::size_t left) {
+std::string receivedFilesNote(const std::string& summary, std::size_t stored, std::size_t left,
+                              const std::string& why) {
     if (stored == 0)
-        return format("%zu %s from the PC could not be stored.", left,
-                      left == 1 ? "file" : "files");
+        return format("%zu %s from the PC could not be stored", left,
+                      left == 1 ? "file" : "files") +
+               why + ".";
     std::string note = summary + " from the PC. Paste in your file manager.";
     if (left > 0)
-        note += format(" %zu more could not be stored.", left);
+        note += format(" %zu more could not be stored", left) + why + ".";
     return note;
 }
 
@@ -342,6 +354,15 @@ void ClipboardHandOver::clipArrived(const std::string& pc, std::optional<Clip> c
     auto shared = std::make_shared<Clip>(std::move(*clip));
     const std::optional<Screen> d = desk_.screen(dest);
     if (d && d->computer && link_.connected().contains(*d->computer)) {
+        if (auto* f = std::get_if<Clip::Files>(&shared->value); f && f->leftOut > 0) {
+            const std::string left = format("%zu %s from the PC left out", f->leftOut,
+                                            f->leftOut == 1 ? "file" : "files") +
+                                     namesWhy(f->leftOut, f->leftOut);
+            log("clipboard " + pc + " → " + dest + ": " + left);
+            services_.note(left + ".");
+            if (f->files.empty())
+                return; // nothing to pass on
+        }
         const std::string to = *d->computer;
         LinkBudget::Hold hold;
         const ClipOrder::Ticket ticket = beginClip(to, hold);
@@ -398,19 +419,24 @@ void ClipboardHandOver::clipArrived(const std::string& pc, std::optional<Clip> c
         return;
     auto land = [this, shared, pc, dest](const std::vector<std::string>& stored,
                                          const std::string& summary) {
-        Clipboard& pb = clipboard();
-        LocalClipboard::offer(*shared, stored, pb);
-        sentClip_.clear();
-        sentClip_[pc] = pb.changeCount();
+        auto* f = std::get_if<Clip::Files>(&shared->value);
+        // No file stored leaves the clipboard here as it was, rather than emptied.
+        if (!f || !stored.empty()) {
+            Clipboard& pb = clipboard();
+            LocalClipboard::offer(*shared, stored, pb);
+            sentClip_.clear();
+            sentClip_[pc] = pb.changeCount();
+        }
         std::string lost;
         if (std::holds_alternative<Clip::Image>(shared->value)) {
             services_.note("Picture from the PC. Paste it.");
-        } else if (auto* f = std::get_if<Clip::Files>(&shared->value)) {
-            const std::size_t left = f->files.size() - stored.size();
-            const std::string text = receivedFilesNote(summary, stored.size(), left);
+        } else if (f) {
+            const std::size_t left = f->files.size() - stored.size() + f->leftOut;
+            const std::string why = namesWhy(left, f->leftOut);
+            const std::string text = receivedFilesNote(summary, stored.size(), left, why);
             left > 0 ? services_.problem(text) : services_.note(text);
             if (left > 0)
-                lost = format(", %zu not stored", left);
+                lost = format(", %zu not stored", left) + why;
         }
         log("clipboard " + pc + " → " + dest + ": " + summary + lost);
     };

@@ -64,6 +64,7 @@ DeskKeeper::DeskKeeper(Services& services, Defaults& d, bool simOnly, DisplaySou
 }
 
 DeskKeeper::~DeskKeeper() {
+    storeDesk(); // what the timer still held back
     // The defaults outlive the keeper: nothing they do later may reach its timer or its desk.
     d_.onPending = nullptr;
     d_.beforeStore = nullptr;
@@ -93,7 +94,7 @@ Layout DeskKeeper::storedLayout() const {
     }
 }
 
-void DeskKeeper::setLayout(Layout layout) {
+void DeskKeeper::apply(Layout layout) {
     layout_ = std::move(layout);
     DeskModel& desk = model();
     desk.layout = layout_;
@@ -101,9 +102,33 @@ void DeskKeeper::setLayout(Layout layout) {
     hooks_.screensChanged();
     setups().store(layout_);
     deskHeld_ = true;
+}
+
+void DeskKeeper::setLayout(Layout layout) {
+    apply(std::move(layout));
     // A drag or slide changes the desk many times a second: its stored copies are encoded
     // with the next write of what the drag holds back, not at every step.
     if (!d_.live()) {
+        storeDesk();
+    } else if (!storeTimer_->isActive()) {
+        storeTimer_->start();
+    }
+}
+
+void DeskKeeper::mergePCDisplays(const std::string& pc, const std::string& shownName,
+                                 const std::vector<DisplayInfo>& displays) {
+    Layout merged = layout_;
+    for (const std::string& line : merged.sync(pc, shownName, displays)) {
+        log(line);
+    }
+    if (merged == layout_) {
+        return;
+    }
+    apply(std::move(merged));
+    // Within the timer's time of the last store, the timer stores it.
+    const bool recent = std::chrono::steady_clock::now() - storedAt_ <
+                        std::chrono::milliseconds(storeTimer_->interval());
+    if (!d_.live() && !recent) {
         storeDesk();
     } else if (!storeTimer_->isActive()) {
         storeTimer_->start();
@@ -115,6 +140,7 @@ void DeskKeeper::storeDesk() {
         return;
     }
     deskHeld_ = false;
+    storedAt_ = std::chrono::steady_clock::now();
     // "layout2" and "setups" reach the file in one write.
     Defaults::Batch together(d_);
     if (!simOnly_) {

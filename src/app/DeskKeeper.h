@@ -2,16 +2,19 @@
 
 #include "app/Services.h"
 #include "desk/DeskModel.h"
+#include "desk/DisplayInfo.h"
 #include "desk/Layout.h"
 #include "desk/Setups.h"
 
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 class QTimer;
 
@@ -63,6 +66,11 @@ public:
     // Merges this computer's displays into the layout, after switching to the setup they
     // belong to.
     void syncLocalDisplays();
+    // Merges a PC's displays into the layout; shownName is the PC's name as the screens show
+    // it. A PC may send its list again and again: a merge that changes nothing is not stored,
+    // and changes are stored a few times a second at most (the last always, at quit too).
+    void mergePCDisplays(const std::string& pc, const std::string& shownName,
+                         const std::vector<DisplayInfo>& displays);
 
     // The named desks, read on first use; simulation mode neither reads nor writes them.
     Setups& setups();
@@ -91,11 +99,14 @@ private:
     std::optional<Setups> setups_;
     std::unique_ptr<QTimer> storeTimer_; // stores what a drag or slide held back
     bool deskHeld_ = false;              // the layout changed since it was last stored
+    std::chrono::steady_clock::time_point storedAt_{}; // when the desk was last stored
     std::unique_ptr<ScreenWatch> screenWatch_;
     std::unique_ptr<DeskModel> model_;
     std::unique_ptr<QWidget> window_; // after the model it shows
 
     Layout storedLayout() const;
+    // Everything a new layout changes but the stored copy.
+    void apply(Layout layout);
     // Stores "layout2" and "setups" when the layout changed since they were last stored.
     void storeDesk();
 };

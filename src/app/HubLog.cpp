@@ -19,6 +19,10 @@ void HubLog::operator()(LogSource from, const std::string& pc, const std::string
     case LogSource::pc:
         filterFor(pc)(line, now);
         return;
+    case LogSource::parse:
+        // Bad lines can be made to differ without end: each PC's are one kind.
+        filterFor(pc).oneKind("parse", line, now);
+        return;
     case LogSource::hub:
         hub_(line, now);
         return;
@@ -36,7 +40,8 @@ RepeatFilter& HubLog::filterFor(const std::string& pc) {
     if (pcs_.size() >= maxPCs) {
         return hub_;
     }
-    return *pcs_.emplace(pc, std::make_unique<RepeatFilter>(write_)).first->second;
+    auto filter = std::make_unique<RepeatFilter>(write_, std::chrono::seconds(1), LogBudget(pc));
+    return *pcs_.emplace(pc, std::move(filter)).first->second;
 }
 
 std::vector<RepeatFilter*> HubLog::filters() {

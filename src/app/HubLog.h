@@ -14,9 +14,9 @@
 namespace helm {
 
 // The lines of the hub and of what its PCs cause, kept so that no source can hide another's:
-// each PC's lines go through a repeat filter of their own, its link's comings and goings are
-// never left out for lines of other kinds, and what unproven connections cause is summarised
-// per minute. Safe to use from several threads.
+// each PC's lines go through a repeat filter of their own and take at most the PC's share of
+// the log, its link's comings and goings are never left out for lines of other kinds, and what
+// unproven connections cause is summarised per minute. Safe to use from several threads.
 class HubLog {
 public:
     using Clock = RepeatFilter::Clock;

@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/NumberText.h"
 #include "app/TestPortClient.h"
+#include "link/Acceptor.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -11,34 +12,24 @@
 
 namespace helm {
 
-namespace {
-
-// Hands each accepted socket over as it is: its clients are served by TestPortClient.
-class Listener : public QTcpServer {
-public:
-    std::function<void(int fd)> onSocket;
-
-protected:
-    void incomingConnection(qintptr fd) override { onSocket(static_cast<int>(fd)); }
-};
-
-} // namespace
-
 TestPort::TestPort(Interpreter interpreter, std::chrono::milliseconds stall)
     : interpreter_(std::move(interpreter)), stall_(stall) {}
 
 TestPort::~TestPort() = default;
 
 bool TestPort::start(std::uint16_t port) {
-    auto server = std::make_unique<Listener>();
+    auto server = std::make_unique<QTcpServer>();
     if (!server->listen(QHostAddress::LocalHost, port)) {
         log("test port failed");
         return false;
     }
     // Clients are the listener's children: they go when it goes.
-    server->onSocket = [this, parent = server.get()](int fd) {
-        new TestPortClient(fd, interpreter_, maxUnsent, stall_, parent);
-    };
+    new Acceptor(
+        *server, std::chrono::milliseconds(500),
+        [this, parent = server.get()](int fd) {
+            new TestPortClient(fd, interpreter_, maxUnsent, stall_, parent);
+        },
+        [](const std::string& line) { log(line); }, "test port: ");
     server_ = std::move(server);
     log(format("test port %u", static_cast<unsigned>(this->port())));
     return true;

@@ -30,6 +30,8 @@ struct Clip {
     };
     struct Files {
         std::vector<ClipFile> files;
+        // Files the PC sent whose names can't be used here: left out, and told.
+        std::size_t leftOut = 0;
         friend bool operator==(const Files&, const Files&) = default;
     };
 

@@ -1,5 +1,6 @@
 #include "link/Hub.h"
 
+#include "link/Acceptor.h"
 #include "link/Decimal.h"
 #include "link/Discovery.h"
 #include "link/HubConn.h"
@@ -113,13 +114,12 @@ std::optional<std::string> Hub::startOnQueue() {
         address = QHostAddress(QString::fromStdString(*ts));
     }
     listener_ = new QTcpServer(anchor_);
-    listener_->setMaxPendingConnections(64);
-    QObject::connect(listener_, &QTcpServer::newConnection, anchor_, [this] { accept(); });
-    QObject::connect(listener_, &QTcpServer::acceptError, anchor_,
-                     [this](QAbstractSocket::SocketError) { acceptFailed(); });
     char text[160];
     std::optional<std::string> deaf;
     if (listener_->listen(address, opt_.port)) {
+        acceptor_ = new Acceptor(
+            *listener_, opt_.acceptPause, [this](int fd) { accept(fd); },
+            [this](const std::string& line) { log(line); });
         ready = true;
         std::snprintf(text, sizeof text, "listener ready on port %u",
                       static_cast<unsigned>(listener_->serverPort()));
@@ -164,13 +164,19 @@ void Hub::startDiscovery() {
         log("discovery: can't listen");
 }
 
+void Hub::closeListener() {
+    delete acceptor_; // its notifier would wake for the closed descriptor
+    acceptor_ = nullptr;
+    if (listener_) {
+        listener_->close();
+        listener_->deleteLater();
+        listener_ = nullptr;
+    }
+}
+
 void Hub::stopListening() {
     queue_.sync([this] {
-        if (listener_) {
-            listener_->close();
-            delete listener_;
-            listener_ = nullptr;
-        }
+        closeListener();
         delete discovery_;
         discovery_ = nullptr;
         ready = false;
@@ -179,11 +185,7 @@ void Hub::stopListening() {
 
 void Hub::restart() {
     onQueue([this] {
-        if (listener_) {
-            listener_->close();
-            listener_->deleteLater();
-            listener_ = nullptr;
-        }
+        closeListener();
         delete discovery_;
         discovery_ = nullptr;
         ready = false;

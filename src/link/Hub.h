@@ -33,6 +33,7 @@ class QTimer;
 
 namespace helm {
 
+class Acceptor;
 class Discovery;
 struct HubConn;
 
@@ -204,6 +205,7 @@ private:
     void toMain(std::function<void()> fn);
     // The listener's failure, when it could not listen.
     std::optional<std::string> startOnQueue();
+    void closeListener();
     void startDiscovery();
     void heartbeat();
     // By value: the name often belongs to the connection being closed.
@@ -214,14 +216,14 @@ private:
     void removeData(std::string name);
 
     // HubConnections.cpp
-    void accept();
+    void accept(int fd);
     void readable(std::uint64_t id);
     void ended(std::uint64_t id);
     // A connection is over: drop or remove what ran on it.
     void release(std::uint64_t id, const std::string& reason = "closed");
-    void acceptFailed();
     void cancel(std::uint64_t id);
-    void closeGently(std::uint64_t id);
+    // linger: waits a moment for the peer to close its side first.
+    void closeGently(std::uint64_t id, bool linger = true);
     void written(std::uint64_t id, std::int64_t bytes);
     bool write(std::uint64_t id, std::string_view bytes, Done done);
     void sendOn(const std::shared_ptr<Link>& link, const std::string& name, bool isData,
@@ -252,7 +254,9 @@ private:
     // Sends a PC on the older shared secret its own, once that is stored.
     void rekey(const std::string& name);
     void rekeyStored(const std::string& name, const std::string& fresh, bool stored);
-    void deliverClip(const std::string& name, Wire::ClipReply reply);
+    // problem: why the answer's content was not taken, if it wasn't.
+    void deliverClip(const std::string& name, Wire::ClipReply reply,
+                     const std::string& problem = {});
 
     // HubPairing.cpp
     void pair(const std::string& name, const std::string& proof, const std::string& transcript,
@@ -264,6 +268,8 @@ private:
     // The pairing's keys were stored (or not): the PC gets its secret, or is refused.
     void sendPaired(Waiting w, const std::string& fresh, bool stored);
     void reply(std::uint64_t conn, const std::string& text, Done then = nullptr);
+    // A final "no …": the connection goes once it is written, whatever the peer does.
+    void refuse(std::uint64_t conn, const std::string& text);
 
     const Options opt_;
     const std::shared_ptr<LinkBudget> budget_;
@@ -272,13 +278,15 @@ private:
     bool stopped_ = false;
     QObject* anchor_ = nullptr; // parent and timer context of everything on the queue
     QTcpServer* listener_ = nullptr;
+    Acceptor* acceptor_ = nullptr; // the listener's, gone before it closes
     Discovery* discovery_ = nullptr;
     QTimer* heartbeat_ = nullptr;
     std::map<std::string, std::shared_ptr<Link>> ctl_, data_;
     std::optional<std::string> pairCode_;
     std::set<std::string> spentCodes_; // codes that paired a PC or met five wrong tries
     int pairFailures_ = 0;
-    int pending_ = 0;
+    int pending_ = 0;                    // connections that have said no hello yet
+    int pairing_ = 0;                    // connections of pairing hellos, until closed
     std::set<std::string> rekeyStoring_; // PCs whose `keys_.rekeying` secret is being stored
     std::optional<Waiting> waiting_;
     std::map<std::uint64_t, std::unique_ptr<HubConn>> conns_;

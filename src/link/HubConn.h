@@ -10,6 +10,10 @@ class QTcpSocket;
 
 namespace helm {
 
+// The most connections of pairing hellos open at once. They are apart from the connections
+// that have said no hello yet, so strangers' pairing hellos never take the slots of logins.
+constexpr int maxPairing = 4;
+
 struct HubConn {
     enum class Role { none, ctl, data, done };
 
@@ -20,6 +24,7 @@ struct HubConn {
     std::string name;                // for ctl and data
     std::shared_ptr<Hub::Link> link; // for ctl and data
     bool counted = true;             // still counts in the hub's pending connections
+    bool pairing = false;            // holds one of the hub's pairing slots
     std::uint64_t afterHello = 0;    // bytes a pairing connection sent after its pair line
     bool closing = false;            // a final reply went out; input is ignored now
     bool opening = false;            // a long line is being opened; later lines wait

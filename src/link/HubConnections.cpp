@@ -5,11 +5,10 @@
 #include "link/HubConn.h"
 #include "link/Wire.h"
 
-#include <QPointer>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace helm {
@@ -24,59 +23,41 @@ constexpr qint64 receiveChunk = 256 << 10;
 
 } // namespace
 
-void Hub::accept() {
-    while (listener_ && listener_->hasPendingConnections()) {
-        QTcpSocket* sock = listener_->nextPendingConnection();
-        if (!sock)
-            return;
-        if (stopped_ || pending_ >= static_cast<int>(maxPending)) {
-            sock->abort();
-            sock->deleteLater();
-            continue;
-        }
-        // The key pair is made only for a connection that will be served.
-        auto c = std::make_unique<HubConn>();
-        c->id = nextConn_++;
-        c->sock = sock;
-        sock->setParent(anchor_);
-        sock->setReadBufferSize(receiveChunk);
-        sock->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        c->nonce = hex(randomBytes(16));
-        c->keyText = base64Encode(c->priv.publicX963());
-        ++pending_;
-        std::uint64_t id = c->id;
-        QObject::connect(sock, &QTcpSocket::readyRead, anchor_, [this, id] { readable(id); });
-        QObject::connect(sock, &QTcpSocket::disconnected, anchor_, [this, id] { ended(id); });
-        QObject::connect(sock, &QTcpSocket::errorOccurred, anchor_,
-                         [this, id](QAbstractSocket::SocketError) { ended(id); });
-        QObject::connect(sock, &QTcpSocket::bytesWritten, anchor_,
-                         [this, id](qint64 n) { written(id, n); });
-        std::string greeting = "n " + c->nonce + " " + c->keyText + "\n";
-        conns_.emplace(id, std::move(c));
-        write(id, greeting, nullptr);
-        QTimer::singleShot(opt_.helloWait, anchor_, [this, id] {
-            auto it = conns_.find(id);
-            if (stopped_ || it == conns_.end() || it->second->role != HubConn::Role::none)
-                return;
-            cancel(id);
-        });
-        // Bytes that arrived with the connection are read now.
-        if (sock->bytesAvailable() > 0)
-            readable(id);
-    }
-}
-
-void Hub::acceptFailed() {
-    if (!listener_)
+void Hub::accept(int fd) {
+    if (stopped_ || pending_ >= static_cast<int>(maxPending)) {
+        ::close(fd);
         return;
-    // Out of descriptors, most likely: the listener has paused itself. Accepting again at once
-    // would only fail again, and never again would leave the hub deaf.
-    log("can't accept a connection (" + listener_->errorString().toStdString() +
-        "), pausing briefly");
-    listener_->pauseAccepting();
-    QTimer::singleShot(opt_.acceptPause, anchor_, [this, l = QPointer<QTcpServer>(listener_)] {
-        if (!stopped_ && l && l == listener_)
-            l->resumeAccepting();
+    }
+    auto* sock = new QTcpSocket(anchor_);
+    if (!sock->setSocketDescriptor(fd)) {
+        ::close(fd);
+        delete sock;
+        return;
+    }
+    // The key pair is made only for a connection that will be served.
+    auto c = std::make_unique<HubConn>();
+    c->id = nextConn_++;
+    c->sock = sock;
+    sock->setReadBufferSize(receiveChunk);
+    sock->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    c->nonce = hex(randomBytes(16));
+    c->keyText = base64Encode(c->priv.publicX963());
+    ++pending_;
+    std::uint64_t id = c->id;
+    QObject::connect(sock, &QTcpSocket::readyRead, anchor_, [this, id] { readable(id); });
+    QObject::connect(sock, &QTcpSocket::disconnected, anchor_, [this, id] { ended(id); });
+    QObject::connect(sock, &QTcpSocket::errorOccurred, anchor_,
+                     [this, id](QAbstractSocket::SocketError) { ended(id); });
+    QObject::connect(sock, &QTcpSocket::bytesWritten, anchor_,
+                     [this, id](qint64 n) { written(id, n); });
+    std::string greeting = "n " + c->nonce + " " + c->keyText + "\n";
+    conns_.emplace(id, std::move(c));
+    write(id, greeting, nullptr);
+    QTimer::singleShot(opt_.helloWait, anchor_, [this, id] {
+        auto it = conns_.find(id);
+        if (stopped_ || it == conns_.end() || it->second->role != HubConn::Role::none)
+            return;
+        cancel(id);
     });
 }
 
@@ -128,9 +109,13 @@ void Hub::readable(std::uint64_t id) {
             break;
         case HubConn::Role::none: {
             hello(*c, line);
-            // A pairing connection counts until it is closed after its answer, so a flood of
-            // pairing hellos cannot hold more than the pending limit of descriptors.
-            if (c->counted && c->role != HubConn::Role::done) {
+            // The hello's answer may have closed it already.
+            auto after = conns_.find(id);
+            if (after == conns_.end())
+                return;
+            c = after->second.get();
+            // Done with the login slots: a pairing connection holds a pairing slot instead.
+            if (c->counted) {
                 c->counted = false;
                 --pending_;
             }
@@ -220,6 +205,8 @@ void Hub::cancel(std::uint64_t id) {
         c->counted = false;
         --pending_;
     }
+    if (c->pairing)
+        --pairing_;
     QObject::disconnect(c->sock, nullptr, anchor_, nullptr);
     c->sock->abort();
     c->sock->deleteLater();
@@ -233,7 +220,7 @@ void Hub::cancel(std::uint64_t id) {
             fn(false);
 }
 
-void Hub::closeGently(std::uint64_t id) {
+void Hub::closeGently(std::uint64_t id, bool linger) {
     auto it = conns_.find(id);
     if (it == conns_.end())
         return;
@@ -245,6 +232,10 @@ void Hub::closeGently(std::uint64_t id) {
     c->sock->flush();
     if (c->sock->socketDescriptor() >= 0)
         ::shutdown(static_cast<int>(c->sock->socketDescriptor()), SHUT_WR);
+    if (!linger) {
+        cancel(id); // the reply is with the system, which sends it on its own
+        return;
+    }
     // The peer's end of the stream closes it at once (`ended`); one that never closes its side
     // is cut off shortly after.
     QTimer::singleShot(opt_.linger, anchor_, [this, id] {

@@ -35,7 +35,13 @@ void Hub::hello(HubConn& c, const std::string& line) {
     std::string t = PivmorCrypto::transcript(c.nonce, h->nonce, c.keyText, h->keyText, h->role);
     std::string sharedText(asText(*shared));
     if (h->pairing) {
+        if (pairing_ >= maxPairing) {
+            logAs(LogSource::noise, name, "pair from " + name + ": too many pairings at once");
+            return; // closed unanswered
+        }
         c.role = HubConn::Role::done;
+        c.pairing = true;
+        ++pairing_;
         pair(name, h->proof, t, sharedText, c.id);
         return;
     }
@@ -136,7 +142,9 @@ void Hub::rekeyStored(const std::string& name, const std::string& fresh, bool st
     rekey(name); // to its control link, if it still has one; else at its next login
 }
 
-void Hub::deliverClip(const std::string& name, Wire::ClipReply reply) {
+void Hub::deliverClip(const std::string& name, Wire::ClipReply reply, const std::string& problem) {
+    if (!problem.empty())
+        logAs(LogSource::parse, name, name + ": clipboard answer ignored: " + problem);
     toMain([this, name, number = reply.number, c = std::move(reply.clip)]() mutable {
         if (onClip)
             onClip(name, number, std::move(c));
@@ -202,7 +210,7 @@ void Hub::handle(const std::string& line, const std::string& name) {
     std::string problem;
     if (auto displays = Wire::displaysReply(line, &problem)) {
         if (!problem.empty())
-            logAs(LogSource::pc, name, name + ": " + problem); // some displays were left out
+            logAs(LogSource::parse, name, name + ": " + problem); // some displays were left out
         toMain([this, name, d = *displays] {
             if (onDisplays)
                 onDisplays(name, d);
@@ -210,11 +218,11 @@ void Hub::handle(const std::string& line, const std::string& name) {
         return;
     }
     if (!problem.empty()) {
-        logAs(LogSource::pc, name, name + ": " + problem);
+        logAs(LogSource::parse, name, name + ": " + problem);
         return;
     }
-    if (auto clip = Wire::clipReply(line))
-        deliverClip(name, std::move(*clip));
+    if (auto clip = Wire::clipReply(line, &problem))
+        deliverClip(name, std::move(*clip), problem);
 }
 
 } // namespace helm

@@ -110,13 +110,15 @@ void Hub::openLong(HubConn& c, LongBuffer line) {
         *sealed = LongBuffer();
         std::optional<Wire::ClipReply> clip;
         std::optional<std::string> plain;
+        std::string problem;
         if (ok) {
-            clip = Wire::clipReply(opened.view());
+            clip = Wire::clipReply(opened.view(), &problem);
             if (!clip)
                 plain.emplace(opened.view());
         }
         opened = LongBuffer();
-        onQueue([this, id, name, ok, plain = std::move(plain), clip = std::move(clip)]() mutable {
+        onQueue([this, id, name, ok, plain = std::move(plain), clip = std::move(clip),
+                 problem]() mutable {
             auto it = conns_.find(id);
             if (it == conns_.end())
                 return;
@@ -130,7 +132,7 @@ void Hub::openLong(HubConn& c, LongBuffer line) {
             if (clip) {
                 if (auto l = ctl_.find(name); l != ctl_.end())
                     l->second->lastSeen = Clock::now();
-                deliverClip(name, std::move(*clip));
+                deliverClip(name, std::move(*clip), problem);
             } else {
                 handle(*plain, name);
             }

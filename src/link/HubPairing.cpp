@@ -34,11 +34,17 @@ void Hub::reply(std::uint64_t conn, const std::string& text, Done then) {
     });
 }
 
+void Hub::refuse(std::uint64_t conn, const std::string& text) {
+    // Strangers may send pairing hellos by the hundred and never close: the answer is all they
+    // get, and their descriptors go as soon as it is out.
+    write(conn, text + "\n", [this, conn](bool) { closeGently(conn, false); });
+}
+
 void Hub::pair(const std::string& name, const std::string& proof, const std::string& transcript,
                const std::string& shared, std::uint64_t conn) {
     if (!pairCode_) {
         logAs(LogSource::noise, name, "pair from " + name + ": no setup open");
-        reply(conn, "no closed");
+        refuse(conn, "no closed");
         return;
     }
     if (!PivmorCrypto::same(PivmorCrypto::hmac(*pairCode_, "pair|" + transcript), proof)) {
@@ -54,13 +60,13 @@ void Hub::pair(const std::string& name, const std::string& proof, const std::str
                     onProblem("Pairing stopped after 5 wrong codes. Press New code to try again.");
             });
         }
-        reply(conn, "no wrong");
+        refuse(conn, "no wrong");
         return;
     }
     std::string code = *pairCode_;
     spendCode(true); // the code works once
     if (waiting_)
-        reply(waiting_->conn, "no rejected");
+        refuse(waiting_->conn, "no rejected");
     waiting_ = Waiting{name, conn, transcript, shared, code};
     write(conn, "confirm\n", nullptr);
     std::string check = PivmorCrypto::checkCode(transcript);
@@ -102,7 +108,7 @@ void Hub::finishPairing(bool yes) {
     });
     if (!yes) {
         logAs(LogSource::event, w.name, "pair from " + w.name + ": check code not confirmed");
-        reply(w.conn, "no rejected");
+        refuse(w.conn, "no rejected");
         return;
     }
     std::string fresh = PCKeys::fresh();
@@ -141,7 +147,7 @@ void Hub::sendPaired(Waiting w, const std::string& fresh, bool stored) {
     if (!stored) {
         logAs(LogSource::event, w.name,
               "pair from " + w.name + ": its key couldn't be stored, not paired");
-        reply(w.conn, "no rejected");
+        refuse(w.conn, "no rejected");
         toMain([this, name = w.name] {
             if (onProblem)
                 onProblem("The PC's key couldn't be saved, so it isn't paired. The log says why.");

@@ -203,24 +203,27 @@ std::string Wire::newPairCode() {
     return buf;
 }
 
-std::optional<Wire::ClipReply> Wire::clipReply(std::string_view line) {
+std::optional<Wire::ClipReply> Wire::clipReply(std::string_view line, std::string* problem) {
     auto tokens = split(line);
-    if (tokens.size() < 2) {
+    if (tokens.empty() || (tokens[0] != "c" && tokens[0] != "ci" && tokens[0] != "cf")) {
         return std::nullopt;
     }
-    if (tokens[0] != "c" && tokens[0] != "ci" && tokens[0] != "cf") {
-        return std::nullopt;
-    }
-    auto number = parseDecimal(tokens[1]);
+    auto fail = [&](std::int64_t number, const char* why) {
+        if (problem) {
+            *problem = why;
+        }
+        return ClipReply{number, std::nullopt};
+    };
+    auto number = tokens.size() < 2 ? std::nullopt : parseDecimal(tokens[1]);
     if (!number) {
-        return std::nullopt;
+        return fail(0, "no clip number");
     }
     if (tokens.size() == 2) {
         return ClipReply{*number, std::nullopt};
     }
     auto clip = decode(tokens[0], {tokens.begin() + 2, tokens.end()});
     if (!clip) {
-        return std::nullopt;
+        return fail(*number, "its content doesn't decode");
     }
     return ClipReply{*number, std::move(clip)};
 }
@@ -251,21 +254,28 @@ std::optional<Clip> Wire::decode(std::string_view kind,
         if (payload.empty()) {
             return std::nullopt;
         }
-        std::vector<ClipFile> files;
+        // A file whose name can't be used costs only itself; a line that is not a list of
+        // files costs the whole answer.
+        Clip clip = Clip::files({});
+        auto& files = std::get<Clip::Files>(clip.value);
         for (std::string_view token : payload) {
             std::size_t colon = token.find(':');
             if (colon == std::string_view::npos) {
                 return std::nullopt;
             }
-            auto raw = decodeText(token.substr(0, colon));
-            auto name = raw ? safeName(*raw) : std::nullopt;
+            auto raw = base64Decode(token.substr(0, colon));
             auto data = base64Decode(token.substr(colon + 1));
-            if (!name || !data) {
+            if (!raw || !data) {
                 return std::nullopt;
             }
-            files.push_back({std::move(*name), std::move(*data)});
+            auto name = safeName(asText(*raw)); // not UTF-8 is unusable too
+            if (!name) {
+                ++files.leftOut;
+                continue;
+            }
+            files.files.push_back({std::move(*name), std::move(*data)});
         }
-        return Clip::files(std::move(files));
+        return clip;
     }
     return std::nullopt;
 }

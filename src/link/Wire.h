@@ -78,7 +78,12 @@ public:
         std::optional<Clip> clip; // nothing when the PC had nothing to hand over
         friend bool operator==(const ClipReply&, const ClipReply&) = default;
     };
-    static std::optional<ClipReply> clipReply(std::string_view line);
+    // Any "c", "ci" or "cf" line; nothing for other lines. An answer whose content does not
+    // decode still answers, with no clip, and says why in `problem` when asked: a later clip
+    // nobody asked for must not be taken for it. Files whose names can't be used are left out
+    // and counted in the clip.
+    static std::optional<ClipReply> clipReply(std::string_view line,
+                                              std::string* problem = nullptr);
     static std::optional<Clip> decode(std::string_view kind,
                                       const std::vector<std::string_view>& payload);
 

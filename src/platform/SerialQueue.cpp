@@ -10,6 +10,9 @@ SerialQueue::SerialQueue(const std::string& name) : context_(std::make_unique<QO
     thread_.setObjectName(QString::fromStdString(name));
     context_->moveToThread(&thread_);
     thread_.start();
+    // Its event loop takes descriptors of its own: taken now, not whenever the thread gets to
+    // run, when the process may have run out of them (GLib ends a process that can't).
+    sync([] {});
 }
 
 SerialQueue::~SerialQueue() {

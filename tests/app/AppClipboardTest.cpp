@@ -556,3 +556,65 @@ TEST_F(AppClipboardHubTest, ASlowPCGetsTheNewestClipWholeAndKeepsItsLink) {
 }
 
 } // namespace
+
+// A PC's files answer keeps the files whose names can be used and tells what it left out; an
+// answer that does not decode ends the ask all the same. Either way a clip the PC sends later,
+// unasked, stays off this computer's clipboard.
+TEST_F(AppClipboardHubTest, AFilesAnswerKeepsWhatItCanAndEndsTheAsk) {
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    auto app = make({"--test-port", "0", "--no-camera"});
+    app->launch();
+    auto pc = test::pairedAgent(*app, "pc1");
+    ASSERT_TRUE(pc);
+    Layout l;
+    l.screens = {screen("mac/a", 1), screen("pc1/x", 2, "pc1")};
+    app->deskKeeper().setLayout(l);
+    auto& pb = app->handOver().clipboard();
+    auto runUntil = [&](auto done, int ms = 3000) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            pc->keepAlive();
+        }
+        return done();
+    };
+    auto item = [](std::string_view name) { return Wire::b64(name) + ":" + Wire::b64("x"); };
+    const std::string good = item("a.txt") + " " + item("b.txt") + " " + item("c.txt");
+    const std::string kept = "3 files from the PC. Paste in your file manager. 1 more could not "
+                             "be stored: its name can't be used.";
+    const std::string keptLog =
+        "clipboard pc1 → mac/a: 3 files, 1 not stored: its name can't be used";
+    struct Case {
+        std::string bad, note, log;
+        std::size_t files;
+    };
+    const Case cases[] = {
+        {item(".."), kept, keptLog, 3},
+        {item(std::string(256, 'n')), kept, keptLog, 3},
+        {Wire::b64("\xff") + ":" + Wire::b64("x"), kept, keptLog, 3},
+        {Wire::b64("d.txt"), "", "pc1: clipboard answer ignored: its content doesn't decode", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log);
+        pb.setText("here");
+        app->status().hud().setNote(std::nullopt);
+        const int before = countLogged(c.log);
+        app->focus().apply({Router::Effect::keys("pc1/x", "mac/a")});
+        QElapsedTimer t;
+        t.start();
+        while (pc->readSealedPastPings(10) != "C" && t.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        pc->sendSealed("cf 1 " + good + " " + c.bad);
+        ASSERT_TRUE(runUntil([&] { return countLogged(c.log) > before; }));
+        EXPECT_EQ(app->status().hud().note().value_or(""), c.note);
+        EXPECT_EQ(pb.filePaths().size(), c.files);
+        const std::vector<std::string> types = pb.types();
+        pc->sendSealed("c 9 " + Wire::b64("unasked"));
+        runUntil([] { return false; }, 300);
+        EXPECT_EQ(pb.types(), types);
+        EXPECT_NE(pb.text(), "unasked");
+    }
+    qunsetenv("XDG_DATA_HOME");
+}

@@ -173,3 +173,31 @@ TEST_F(AppLayoutTest, ADragStoresTheDeskAFewTimesASecondAndWhenItEnds) {
     drag(46, 46); // a single edit outside a drag is stored at once
     EXPECT_EQ(before + 4, saves);
 }
+
+// A PC may send its display list again and again: the file is written when the merged layout
+// changed, a few times a second at most, and the last change at quit at the latest.
+TEST_F(AppLayoutTest, APCsDisplayListsAreStoredOnlyWhenTheyChangeTheDesk) {
+    auto pcDisplay = [](const std::string& key, int index) {
+        DisplayInfo d = test::display(index, index * 1920.0, 1920, 1080);
+        d.key = key;
+        return d;
+    };
+    const std::vector<DisplayInfo> lists[] = {{pcDisplay("1-1-1", 0)},
+                                              {pcDisplay("1-1-1", 0), pcDisplay("2-2-2", 1)}};
+    for (int kinds : {1, 2}) { // the same list, or two in turn
+        SCOPED_TRACE(kinds);
+        int saves = 0;
+        std::string file;
+        Defaults stored(std::make_unique<CountingStorage>(saves, file), nullptr);
+        App app(CommandLine({"helmvantor"}), stored, simPlatform());
+        app.deskKeeper().setLayout(twoScreens());
+        const int before = saves;
+        for (int i = 0; i < 1000; ++i) {
+            app.deskKeeper().mergePCDisplays("pc1", "PC", lists[i % kinds]);
+        }
+        EXPECT_LE(saves - before, kinds == 1 ? 1 : 5);
+        app.terminate();
+        EXPECT_EQ(Layout::fromJson(json::parse(file)["layout2"]), app.deskKeeper().layout());
+        EXPECT_EQ(app.deskKeeper().layout().screens.size(), 2u + lists[999 % kinds].size());
+    }
+}

@@ -2,6 +2,7 @@
 #include "AppFixture.h"
 #include "app/NumberText.h"
 #include "link/Wire.h"
+#include "support/OutOfDescriptors.h"
 
 #include <gtest/gtest.h>
 
@@ -243,4 +244,49 @@ TEST_F(TestPortTest, StatusShowsTheRouterAndTheHealthSentence) {
     EXPECT_EQ(0u, got[0].rfind("gaze=mac/1-2-3 keys=mac/0 ", 0)) << got[0];
     EXPECT_NE(std::string::npos, got[0].find(" held=[4, 36] sinceKey=")) << got[0];
     EXPECT_EQ("health " + *app->link().problem(), got[1]);
+}
+
+// Out of descriptors after it has served a client, the port stops accepting for a moment, says
+// so once, and serves the client that waited once descriptors are free; Qt alone would report
+// nothing and try again at full speed.
+TEST_F(TestPortTest, AcceptingPausesWhileOutOfDescriptorsAndResumes) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers need descriptors of their own to check memory";
+#endif
+    send("status\n");
+    ASSERT_EQ(replies(1).size(), 1u);
+    const std::size_t before = logged().size();
+    const int second = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    bool connected = false;
+    {
+        test::OutOfDescriptors out(0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port.port());
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected = connect(second, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 300) // the port fails to accept it
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ASSERT_TRUE(connected);
+    (void)!::send(second, "status\n", 7, MSG_NOSIGNAL);
+    std::string reply;
+    QElapsedTimer clock;
+    clock.start();
+    while (reply.find('\n') == std::string::npos && clock.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        char bytes[256];
+        if (const ssize_t n = recv(second, bytes, sizeof bytes, MSG_DONTWAIT); n > 0)
+            reply.append(bytes, static_cast<std::size_t>(n));
+    }
+    close(second);
+    EXPECT_TRUE(isStatus(reply)) << reply;
+    const auto all = logged();
+    const auto [pauses, tries] =
+        test::acceptPauses({all.begin() + before, all.end()}, "test port: ");
+    EXPECT_EQ(pauses, 1);
+    EXPECT_GE(tries, 1); // a try every pause, not thousands
+    EXPECT_LE(tries, 5);
 }

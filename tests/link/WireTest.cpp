@@ -56,20 +56,30 @@ TEST(Wire, ClipReplies) {
         {"ci 7 ", R{7, std::nullopt}}, // trailing space: the same as no payload
         {"cf 9", R{9, std::nullopt}},
         {"ci 3 iVA=", R{3, Clip::image({0x89, 0x50})}},
-        {"c 7 " + b64(""), R{7, std::nullopt}},         // an empty text is no payload at all
-        {"c x " + hi, std::nullopt},                    // number not numeric
-        {"c 99999999999999999999 " + hi, std::nullopt}, // number overflows
-        {"cx 7 " + hi, std::nullopt},                   // unknown kind
+        {"c 7 " + b64(""), R{7, std::nullopt}}, // an empty text is no payload at all
+        {"cx 7 " + hi, std::nullopt},           // unknown kind
         {"C 7 " + hi, std::nullopt},
-        {"c", std::nullopt},
         {"", std::nullopt},
-        {"c 7 aGk", std::nullopt},                // bad base64
-        {"c 7 " + b64("\xff\xfe"), std::nullopt}, // not UTF-8
         {"ci 7 " + b64(""), R{7, std::nullopt}},
-        {"ci 7 !!!!", std::nullopt},
     };
     for (const auto& [line, expected] : cases) {
-        EXPECT_EQ(Wire::clipReply(line), expected) << line;
+        std::string problem;
+        EXPECT_EQ(Wire::clipReply(line, &problem), expected) << line;
+        EXPECT_EQ(problem, "") << line;
+    }
+    // An answer that does not decode still answers, with no clip, and says why.
+    const std::pair<std::string, R> broken[] = {
+        {"c x " + hi, R{0, std::nullopt}},                    // number not numeric
+        {"c 99999999999999999999 " + hi, R{0, std::nullopt}}, // number overflows
+        {"c", R{0, std::nullopt}},
+        {"c 7 aGk", R{7, std::nullopt}},                // bad base64
+        {"c 7 " + b64("\xff\xfe"), R{7, std::nullopt}}, // not UTF-8
+        {"ci 7 !!!!", R{7, std::nullopt}},
+    };
+    for (const auto& [line, expected] : broken) {
+        std::string problem;
+        EXPECT_EQ(Wire::clipReply(line, &problem), expected) << line;
+        EXPECT_NE(problem, "") << line;
     }
 }
 
@@ -78,19 +88,26 @@ TEST(Wire, FileClipReplies) {
     auto item = [](std::string_view name, std::string_view data) {
         return b64(name) + ":" + b64(data);
     };
+    // Files whose names can't be used are left out and counted; the rest come through.
+    auto leftOut = [](std::vector<ClipFile> files, std::size_t left) {
+        return Clip{Clip::Files{std::move(files), left}};
+    };
+    const std::string good = item("a", "x") + " " + item("b", "y") + " " + item("c", "z");
+    const std::vector<ClipFile> abc = {{"a", {'x'}}, {"b", {'y'}}, {"c", {'z'}}};
     const std::pair<std::string, std::optional<R>> cases[] = {
         {"cf 1 " + item("a.txt", "hi") + " " + item("b", ""),
          R{1, Clip::files({{"a.txt", {'h', 'i'}}, {"b", {}}})}},
         {"cf 1 " + b64("a") + ":", R{1, Clip::files({{"a", {}}})}}, // empty file
         {"cf 1 " + item("..\\..\\evil.bat", "x"), R{1, Clip::files({{"evil.bat", {'x'}}})}},
         {"cf 1 " + b64("a") + ":" + b64("x:y"), R{1, Clip::files({{"a", {'x', ':', 'y'}}})}},
-        {"cf 1 " + b64("a"), std::nullopt},                               // no ":"
-        {"cf 1 " + item("a", "x") + " " + b64("b"), std::nullopt},        // one bad item of two
-        {"cf 1 " + item(".hidden", "x"), std::nullopt},                   // refused name
-        {"cf 1 " + item("a", "x") + " " + item("..", "y"), std::nullopt}, // refused among good
-        {"cf 1 " + b64("\xff") + ":" + b64("x"), std::nullopt},           // name not UTF-8
-        {"cf 1 " + b64("a") + ":!!", std::nullopt},                       // bad data
-        {"cf 1 :" + b64("x"), std::nullopt},                              // empty name
+        {"cf 1 " + b64("a"), R{1, std::nullopt}},                        // no ":"
+        {"cf 1 " + item("a", "x") + " " + b64("b"), R{1, std::nullopt}}, // one bad item of two
+        {"cf 1 " + b64("a") + ":!!", R{1, std::nullopt}},                // bad data
+        {"cf 1 " + item(".hidden", "x"), R{1, leftOut({}, 1)}},
+        {"cf 1 " + good + " " + item("..", "w"), R{1, leftOut(abc, 1)}},
+        {"cf 1 " + item(std::string(256, 'n'), "w") + " " + good, R{1, leftOut(abc, 1)}},
+        {"cf 1 " + good + " " + b64("\xff") + ":" + b64("w"), R{1, leftOut(abc, 1)}},
+        {"cf 1 :" + b64("x"), R{1, leftOut({}, 1)}}, // empty name
     };
     for (const auto& [line, expected] : cases) {
         EXPECT_EQ(Wire::clipReply(line), expected) << line;

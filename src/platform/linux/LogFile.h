@@ -12,7 +12,8 @@ namespace LogFile {
 void makeFolders(const std::string& folder);
 
 // Appends text to the file at path, creating it 0600. Before writing, a file larger than
-// maxBytes becomes the previous generation (path + ".1", replacing an older one). Never fails
+// maxBytes becomes the previous generation (path + ".1", replacing an older one). The file
+// stays open between writes, so lines go on reaching it when descriptors run out. Never fails
 // towards the caller: text that cannot be written (folder removed, disk full) is dropped.
 void append(const std::string& path, const std::string& text, long long maxBytes);
 
