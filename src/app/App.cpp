@@ -17,7 +17,7 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     : d(defaults), prefs(defaults), iso(platform.input && platform.input->iso()),
       commandLine_(std::move(commandLine)), simOnly_(commandLine_.simOnly()),
       platform_(std::move(platform)) {
-    desk_ = std::make_unique<DeskKeeper>(*this, d, simOnly_, platform_.displays.get(), deskHooks());
+    desk_ = std::make_unique<DeskKeeper>(*this, d, simOnly_, platform_.displays.get());
     link_ = std::make_unique<PcLink>(*this, *desk_, d, prefs, platform_, overlays, commandLine_);
     JumpEffects::Hooks jumpHooks;
     jumpHooks.mouseScreen = [this] { return desk_->screen(focus_->router().mouse); };
@@ -82,29 +82,10 @@ App::~App() {
     d.onUnread = nullptr;
 }
 
-DeskKeeper::Hooks App::deskHooks() {
-    DeskKeeper::Hooks h;
-    h.connected = [this] { return link_->connected(); };
-    h.screensChanged = [this] {
-        guide_->model().screensChanged();
-        status_->screensChanged();
-    };
-    h.pickedScreen = [this] { return gazeFollow_->picker().current; };
-    h.restartPicker = [this](std::optional<std::string> keep) {
-        gazeFollow_->restartPicker(std::move(keep));
-    };
-    h.stopCalibration = [this] { runs_->stopCalibrationForSetupChange(); };
-    h.calibrateNewSetup = [this] { guide_->calibrate(false); };
-    h.displaysMerged = [this] { remote_->updateMoveRoute(); };
-    return h;
-}
-
 void App::wireDesk() {
     DeskModel& model = desk_->model();
     model.onIdentify = [this] { link_->identify(); };
-    const std::set<std::string>& connected = link_->connected();
-    model.agents.assign(connected.begin(), connected.end());
-    model.changed();
+    desk_->setConnected(link_->connected());
 }
 
 void App::run(QAction* item) {

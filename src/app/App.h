@@ -173,8 +173,7 @@ private:
     std::unique_ptr<InputCapture> makeInput();
     // Tells each part of a change to the preferences it reads.
     void listenToPrefs();
-    // What the desk keeper asks of the other parts, and the desk model's links to them.
-    DeskKeeper::Hooks deskHooks();
+    // The desk model's links to the other parts.
     void wireDesk();
     void tick();
     // Connects the news between the parts, once all are made (AppWire.cpp).

@@ -11,6 +11,19 @@
 namespace helm {
 
 void App::wire() {
+    DeskKeeper* desk = desk_.get();
+    QObject::connect(desk, &DeskKeeper::screensChanged, [this] {
+        guide_->model().screensChanged();
+        status_->screensChanged();
+    });
+    QObject::connect(desk, &DeskKeeper::displaysMerged, [this] { remote_->updateMoveRoute(); });
+    QObject::connect(desk, &DeskKeeper::setupSwitching,
+                     [this] { runs_->stopCalibrationForSetupChange(); });
+    QObject::connect(desk, &DeskKeeper::setupSwitched, [this] { gazeFollow_->restartPicker(); });
+    QObject::connect(desk, &DeskKeeper::edited,
+                     [this] { gazeFollow_->restartPicker(gazeFollow_->picker().current); });
+    QObject::connect(desk, &DeskKeeper::setupAdded, [this] { guide_->calibrate(false); });
+
     PcLink* link = link_.get();
     QObject::connect(link, &PcLink::keysIn, [this] { settings_->refreshShown(); });
     QObject::connect(link, &PcLink::runEnds, [this] { quit ? quit() : QCoreApplication::quit(); });
@@ -47,10 +60,7 @@ void App::wire() {
     };
 
     QObject::connect(link, &PcLink::pcsChanged, [this] {
-        const std::set<std::string>& connected = link_->connected();
-        DeskModel& model = desk_->model();
-        model.agents.assign(connected.begin(), connected.end());
-        model.changed();
+        desk_->setConnected(link_->connected());
         desk_->checkSetup();
         jumps_->forgetSentJump(); // a PC that just logged in has no recipe yet
         jumps_->sendJump();
@@ -68,6 +78,7 @@ void App::wire() {
                          log(pc + " has " + std::to_string(displays.size()) + " monitor(s)");
                      });
     QObject::connect(link, &PcLink::pcLost, [this](const std::string& pc) {
+        desk_->setConnected(link_->connected());
         remote_->sourceLost(pc);
         for (const Screen& s : std::vector<Screen>(desk_->layout().screens)) {
             if (!s.computer || link_->connected().contains(*s.computer)) {

@@ -40,16 +40,8 @@ TEST(GazeFollow, EachFrameHasOneTaker) {
     for (const Case& c : cases) {
         test::AppFixture f;
         FakeDisplaySource displays({test::display(0, 0, 1920, 1080)});
-        DeskKeeper::Hooks desk;
-        desk.connected = [] { return std::set<std::string>(); };
-        desk.screensChanged = [] {};
-        desk.pickedScreen = [] { return std::optional<std::string>(); };
-        desk.restartPicker = [](std::optional<std::string>) {};
-        desk.stopCalibration = [] {};
-        desk.calibrateNewSetup = [] {};
-        desk.displaysMerged = [] {};
         test::FakeServices quiet;
-        DeskKeeper keeper(quiet, f.defaults, true, &displays, desk);
+        DeskKeeper keeper(quiet, f.defaults, true, &displays);
         Layout l;
         l.screens.resize(1);
         l.screens[0].id = "mac/A";
