@@ -19,6 +19,7 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
       platform_(std::move(platform)) {
     desk_ = std::make_unique<DeskKeeper>(*this, d, simOnly_, platform_.displays.get());
     link_ = std::make_unique<PcLink>(*this, *desk_, d, prefs, platform_, overlays, commandLine_);
+    camera_ = std::make_unique<CameraSwitch>(*this, platform_, commandLine_);
     JumpEffects::Hooks jumpHooks;
     jumpHooks.mouseScreen = [this] { return desk_->screen(focus_->router().mouse); };
     jumps_ =
@@ -30,7 +31,6 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     input_ = makeInput();
     runs_ = makeRuns();
     record_ = makeRecording();
-    camera_ = makeCamera();
     gazeFollow_ = makeGazeFollow();
     guide_ = makeGuide();
     settings_ = makeSettings();

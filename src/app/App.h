@@ -153,12 +153,11 @@ private:
     // (AppCalibrate.cpp).
     std::unique_ptr<CalibrationRuns> runs_;
     std::unique_ptr<CalibrationRuns> makeRuns();
-    // Made in the constructor (AppGaze.cpp, AppCamera.cpp): the feed outlives the engine that
-    // fills it and the guide and the settings that show it.
+    // Made in the constructor (AppGaze.cpp; the camera right after the link): the feed
+    // outlives the engine that fills it and the guide and the settings that show it.
     std::unique_ptr<GazeFollow> gazeFollow_;
     std::unique_ptr<GazeFollow> makeGazeFollow();
     std::unique_ptr<CameraSwitch> camera_;
-    std::unique_ptr<CameraSwitch> makeCamera();
     // Made in the constructor (AppGuide.cpp, AppSettings.cpp); their windows go before the
     // desk model they show.
     std::unique_ptr<GuideHost> guide_;

@@ -14,19 +14,14 @@ std::unique_ptr<CalibrationRuns> App::makeRuns() {
     hooks.checkResult = [this](const std::string& sentence) {
         settings_->model().setCheckResult(sentence);
     };
-    hooks.mayStart = [this](std::function<void()> again, const std::string& what,
-                            const std::string& why) {
-        return camera_->forRun(std::move(again), what, why);
-    };
-    hooks.forgetWaitingRun = [this] { camera_->dropWaitingRun(); };
     hooks.restartPicker = [this] { gazeFollow_->restartPicker(); };
     hooks.lastFaceAt = [this] { return gazeFollow_->lastFaceAt(); };
     hooks.toldNoFace = [this] { return gazeFollow_->toldNoFace(); };
     hooks.noFaceTold = [this] { gazeFollow_->markNoFaceTold(); };
     hooks.headPos = [this] { return gazeFollow_->headPos(); };
     hooks.inputWatched = [this] { return input_->watching(); };
-    return std::make_unique<CalibrationRuns>(*this, *desk_, *link_, prefs, voice, overlays,
-                                             platform_, std::move(hooks));
+    return std::make_unique<CalibrationRuns>(*this, *desk_, *link_, *camera_, prefs, voice,
+                                             overlays, platform_, std::move(hooks));
 }
 
 double App::gazeNow() const {

@@ -36,11 +36,9 @@ std::unique_ptr<GazeFollow> App::makeGazeFollow() {
 }
 
 void App::wireGaze() {
-    camera_->wire([this](GazeEngine& engine) {
-        engine.subscribeFrames(
-            [movie = record_->movie()](const Frame& frame) { movie->take(frame); });
-        gazeFollow_->wire(engine);
-    });
+    camera_->wire();
+    record_->wire();
+    gazeFollow_->wire(camera_->gaze());
 }
 
 } // namespace helm

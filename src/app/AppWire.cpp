@@ -24,6 +24,11 @@ void App::wire() {
                      [this] { gazeFollow_->restartPicker(gazeFollow_->picker().current); });
     QObject::connect(desk, &DeskKeeper::setupAdded, [this] { guide_->calibrate(false); });
 
+    CameraSwitch* camera = camera_.get();
+    QObject::connect(camera, &CameraSwitch::runRefused,
+                     [this](const std::string& text) { guide_->model().setRunProblem(text); });
+    QObject::connect(camera, &CameraSwitch::camerasChanged, [this] { guide_->refresh(); });
+
     PcLink* link = link_.get();
     QObject::connect(link, &PcLink::keysIn, [this] { settings_->refreshShown(); });
     QObject::connect(link, &PcLink::runEnds, [this] { quit ? quit() : QCoreApplication::quit(); });

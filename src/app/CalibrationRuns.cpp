@@ -27,10 +27,13 @@ const std::string noFaceHelp =
 } // namespace
 
 CalibrationRuns::CalibrationRuns(Services& services, DeskKeeper& desk, PcLink& link,
-                                 const Prefs& prefs, Voice& voice, LocalOverlays& overlays,
-                                 Platform& platform, Hooks hooks)
-    : desk_(desk), link_(link), prefs_(prefs), voice_(voice), overlays_(overlays),
-      platform_(platform), services_(services), hooks_(std::move(hooks)) {}
+                                 CameraSwitch& camera, const Prefs& prefs, Voice& voice,
+                                 LocalOverlays& overlays, Platform& platform, Hooks hooks)
+    : desk_(desk), link_(link), camera_(camera), prefs_(prefs), voice_(voice), overlays_(overlays),
+      platform_(platform), services_(services), hooks_(std::move(hooks)) {
+    connect(&camera_, &CameraSwitch::runMustEnd, this, &CalibrationRuns::endRun);
+    connect(&camera_, &CameraSwitch::framesCame, this, &CalibrationRuns::frameArrived);
+}
 
 CalibrationRuns::~CalibrationRuns() = default;
 
@@ -81,8 +84,8 @@ void CalibrationRuns::startCalibration(const std::optional<std::vector<std::stri
     if (screens.empty()) {
         return;
     }
-    if (!hooks_.mayStart([this, only, warmUp, precise] { startCalibration(only, warmUp, precise); },
-                         "Calibration", "setup")) {
+    if (!camera_.forRun([this, only, warmUp, precise] { startCalibration(only, warmUp, precise); },
+                        "Calibration", "setup")) {
         return;
     }
     if (checking_) {
@@ -91,6 +94,7 @@ void CalibrationRuns::startCalibration(const std::optional<std::vector<std::stri
     }
     preciseRun_ = precise;
     calibrator_.emplace(screens, warmUp, services_.now(), precise);
+    holdCamera();
     ++calRun_;
     OnboardingModel& guide = hooks_.guide();
     guide.setCalibrating(true);
@@ -203,6 +207,7 @@ void CalibrationRuns::finishCalibration() {
     desk_.setLayout(std::move(fitted));
     hooks_.restartPicker(); // the next frame may choose a screen at once
     calibrator_.reset();
+    holdCamera();
     ++calRun_;
     hideTargets();
     OnboardingModel& guide = hooks_.guide();
@@ -236,8 +241,9 @@ void CalibrationRuns::finishCalibration() {
 }
 
 void CalibrationRuns::stopCalibration() {
-    hooks_.forgetWaitingRun(); // a run waiting for the camera is stopped too
+    camera_.dropWaitingRun(); // a run waiting for the camera is stopped too
     calibrator_.reset();
+    holdCamera();
     ++calRun_;
     OnboardingModel& guide = hooks_.guide();
     guide.setCalibrating(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CameraSwitch.h"
 #include "app/Services.h"
 #include "desk/Angle.h"
 #include "desk/CalCorner.h"
@@ -7,6 +8,8 @@
 #include "desk/V3.h"
 #include "gaze/AccuracyCheck.h"
 #include "gaze/Calibrator.h"
+
+#include <QObject>
 
 #include <functional>
 #include <memory>
@@ -27,8 +30,11 @@ struct Platform;
 // Calibration runs and the accuracy check: one target at a time on this computer's screens and
 // on the connected PCs', every frame fed to the run instead of the picker, and at the end the
 // fitted layout or the share of looks the picker got right. A run that loses its camera, gets
-// no frame for frameWait or meets Escape ends with nothing stored. Main thread only.
-class CalibrationRuns {
+// no frame for frameWait or meets Escape ends with nothing stored; while one runs the camera
+// knows it. Main thread only.
+class CalibrationRuns : public QObject {
+    Q_OBJECT
+
 public:
     // What the runs ask of the rest of the program.
     struct Hooks {
@@ -36,14 +42,6 @@ public:
         std::function<OnboardingModel&()> guide;
         // The settings show the latest check's sentence.
         std::function<void(const std::string& sentence)> checkResult;
-        // Whether a run may start now, as the camera allows. again: the start, run once a
-        // camera that failed before opens; what: "Calibration" or "The accuracy check"; why:
-        // the reason for turning the camera on.
-        std::function<bool(std::function<void()> again, const std::string& what,
-                           const std::string& why)>
-            mayStart;
-        // A run waiting for the camera to open is stopped too.
-        std::function<void()> forgetWaitingRun;
         // A fresh gaze picker: the next frame may choose a screen at once.
         std::function<void()> restartPicker;
         // The face reading: when a face was last seen, whether its absence was told in this
@@ -59,11 +57,12 @@ public:
 
     // Frames reach runs: a run that gets none for frameWait ends, checked on every tick of the
     // main timer.
-    static constexpr double frameWait = 5;
+    static constexpr double frameWait = CameraSwitch::frameWait;
 
-    CalibrationRuns(Services& services, DeskKeeper& desk, PcLink& link, const Prefs& prefs,
-                    Voice& voice, LocalOverlays& overlays, Platform& platform, Hooks hooks);
-    ~CalibrationRuns();
+    CalibrationRuns(Services& services, DeskKeeper& desk, PcLink& link, CameraSwitch& camera,
+                    const Prefs& prefs, Voice& voice, LocalOverlays& overlays, Platform& platform,
+                    Hooks hooks);
+    ~CalibrationRuns() override;
 
     CalibrationRuns(const CalibrationRuns&) = delete;
     CalibrationRuns& operator=(const CalibrationRuns&) = delete;
@@ -112,6 +111,7 @@ public:
 private:
     DeskKeeper& desk_;
     PcLink& link_;
+    CameraSwitch& camera_;
     const Prefs& prefs_;
     Voice& voice_;
     LocalOverlays& overlays_;
@@ -145,6 +145,8 @@ private:
     // this computer's first screen.
     void showTarget(const std::optional<std::string>& on, CalCorner at, bool camera);
     void holdEscape(bool on);
+    // The camera hears whether a calibration or a check runs, after every change of either.
+    void holdCamera() { camera_.setRunGoing(calibrator_ || checking_); }
 
     // Work posted for later holds this weakly, so it does nothing once the runs are gone.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

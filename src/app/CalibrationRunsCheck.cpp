@@ -30,10 +30,11 @@ void CalibrationRuns::startCheck() {
         services_.note("Connect and learn at least two screens to check accuracy.");
         return;
     }
-    if (!hooks_.mayStart([this] { startCheck(); }, "The accuracy check", "accuracy check")) {
+    if (!camera_.forRun([this] { startCheck(); }, "The accuracy check", "accuracy check")) {
         return;
     }
     checking_.emplace(std::move(eligible));
+    holdCamera();
     ++checkRun_;
     hooks_.guide().setRunProblem(std::nullopt);
     log(format("accuracy check: %zu looks", checking_->list.size()));
@@ -78,6 +79,7 @@ void CalibrationRuns::finishCheck() {
     }
     const AccuracyCheck done = std::move(*checking_);
     checking_.reset();
+    holdCamera();
     ++checkRun_;
     hideTargets();
     OnboardingModel& guide = hooks_.guide();
@@ -124,6 +126,7 @@ void CalibrationRuns::stopCheck() {
         return;
     }
     checking_.reset();
+    holdCamera();
     ++checkRun_;
     hooks_.guide().setInstruction(std::nullopt);
     voice_.say("");
@@ -132,6 +135,7 @@ void CalibrationRuns::stopCheck() {
 
 void CalibrationRuns::dropCheck() {
     checking_.reset();
+    holdCamera();
 }
 
 } // namespace helm

@@ -17,7 +17,9 @@ namespace helm {
 GazeFollow::GazeFollow(Services& services, const Prefs& prefs, DeskKeeper& desk,
                        CameraSwitch& camera, bool noCamera, Hooks hooks)
     : prefs_(prefs), desk_(desk), camera_(camera), noCamera_(noCamera), services_(services),
-      hooks_(std::move(hooks)) {}
+      hooks_(std::move(hooks)) {
+    QObject::connect(&camera_, &CameraSwitch::switched, &feed_, &FeedModel::setCameraOn);
+}
 
 GazeFollow::~GazeFollow() = default;
 

@@ -1,9 +1,11 @@
 #include "app/SessionRecorder.h"
 
+#include "app/CameraSwitch.h"
 #include "app/DeskKeeper.h"
 #include "app/Log.h"
 #include "app/PcLink.h"
 #include "desk/CalCorner.h"
+#include "gaze/camera/GazeEngine.h"
 #include "guide/Voice.h"
 #include "link/Wire.h"
 #include "overlays/panels/LocalOverlays.h"
@@ -37,22 +39,30 @@ std::string folderName() {
 
 } // namespace
 
-SessionRecorder::SessionRecorder(Services& services, const DeskKeeper& desk, Voice& voice,
-                                 LocalOverlays& overlays, PcLink& link, bool simOnly, Hooks hooks)
+SessionRecorder::SessionRecorder(Services& services, const DeskKeeper& desk, CameraSwitch& camera,
+                                 Voice& voice, LocalOverlays& overlays, PcLink& link, bool simOnly,
+                                 Hooks hooks)
     : voice_(voice), overlays_(overlays), link_(link), simOnly_(simOnly), services_(services),
-      desk_(desk), hooks_(std::move(hooks)), movie_(std::make_shared<MovieRecorder>()) {}
+      desk_(desk), camera_(camera), hooks_(std::move(hooks)),
+      movie_(std::make_shared<MovieRecorder>()) {
+    connect(&camera_, &CameraSwitch::recordingMustEnd, this, &SessionRecorder::end);
+}
 
 SessionRecorder::~SessionRecorder() = default;
+
+void SessionRecorder::wire() {
+    camera_.gaze().subscribeFrames([movie = movie_](const Frame& frame) { movie->take(frame); });
+}
 
 double SessionRecorder::now() const {
     return clock ? clock() : mediaNow();
 }
 
 void SessionRecorder::start() {
-    if (simOnly_ || recorder_ || !hooks_.cameraAvailable())
+    if (simOnly_ || recorder_ || !camera_.gaze().available())
         return;
-    if (!hooks_.cameraOn())
-        hooks_.setCamera(true, "recording");
+    if (!camera_.on())
+        camera_.set(true, "recording");
     const std::string dir = Script::folder() + "/" + folderName();
     std::error_code error;
     std::filesystem::create_directories(dir, error);
@@ -81,6 +91,7 @@ void SessionRecorder::start() {
     }
     ::chmod(clip.c_str(), 0600);
     recorder_ = movie_.get();
+    camera_.setRecording(true);
     endedBy_.reset();
     dir_ = dir;
     cues_.clear();
@@ -184,6 +195,7 @@ void SessionRecorder::movieStarted(double t) {
 void SessionRecorder::movieFinished(const std::optional<std::string>& why) {
     const bool wasRecording = recorder_ != nullptr;
     recorder_ = nullptr;
+    camera_.setRecording(false);
     log("recording finished" + (why ? ": " + *why : std::string()));
     if (!wasRecording)
         return;

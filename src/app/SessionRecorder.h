@@ -5,6 +5,8 @@
 #include "guide/MovieRecorder.h"
 #include "guide/Script.h"
 
+#include <QObject>
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -14,6 +16,7 @@
 
 namespace helm {
 
+class CameraSwitch;
 class DeskKeeper;
 class LocalOverlays;
 class PcLink;
@@ -21,24 +24,25 @@ class Voice;
 
 // The test-session recorder: films the user while prompts, spoken and shown on the screens of
 // this computer and of the PCs, tell them where to look, into a dated folder under the
-// recordings root, with the cue list of every prompt beside the movie. Everything here runs on
-// the main thread.
-class SessionRecorder {
+// recordings root, with the cue list of every prompt beside the movie. While it runs the camera
+// knows it, and the camera going off ends it. Everything here runs on the main thread.
+class SessionRecorder : public QObject {
+    Q_OBJECT
+
 public:
     // What the recorder asks of the rest of the program.
     struct Hooks {
         // Takes down every target of the calibration runs, here and on the PCs.
         std::function<void()> hideTargets;
-        // A camera is there to film with; the camera runs; the camera's switch.
-        std::function<bool()> cameraAvailable;
-        std::function<bool()> cameraOn;
-        std::function<void(bool on, const std::string& why)> setCamera;
     };
 
     // simOnly: simulation mode, where nothing is filmed.
-    SessionRecorder(Services& services, const DeskKeeper& desk, Voice& voice,
+    SessionRecorder(Services& services, const DeskKeeper& desk, CameraSwitch& camera, Voice& voice,
                     LocalOverlays& overlays, PcLink& link, bool simOnly, Hooks hooks);
-    ~SessionRecorder();
+    ~SessionRecorder() override;
+
+    // Films the camera's frames into the movie; at launch, once the camera is wired.
+    void wire();
 
     SessionRecorder(const SessionRecorder&) = delete;
     SessionRecorder& operator=(const SessionRecorder&) = delete;
@@ -69,6 +73,7 @@ private:
     const bool simOnly_;
     Services& services_;
     const DeskKeeper& desk_;
+    CameraSwitch& camera_;
     Hooks hooks_;
 
     std::shared_ptr<MovieRecorder> movie_;

@@ -49,7 +49,7 @@ TEST(GazeFollow, EachFrameHasOneTaker) {
         keeper.setLayout(l);
         Platform platform = simPlatform();
         const CommandLine commandLine({"helmvantor", "--no-camera"});
-        CameraSwitch camera(quiet, platform, commandLine, {});
+        CameraSwitch camera(quiet, platform, commandLine);
         Prefs prefs(f.defaults);
 
         std::vector<std::string> asked;
