@@ -29,9 +29,10 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     status_ = makeStatus();
     remote_ = makeRemote();
     input_ = makeInput();
+    gazeFollow_ = std::make_unique<GazeFollow>(*this, prefs, *desk_, *camera_, *focus_,
+                                               commandLine_.noCamera());
     runs_ = makeRuns();
     record_ = makeRecording();
-    gazeFollow_ = makeGazeFollow();
     guide_ = makeGuide();
     settings_ = makeSettings();
     wire();

@@ -156,7 +156,6 @@ private:
     // Made in the constructor (AppGaze.cpp; the camera right after the link): the feed
     // outlives the engine that fills it and the guide and the settings that show it.
     std::unique_ptr<GazeFollow> gazeFollow_;
-    std::unique_ptr<GazeFollow> makeGazeFollow();
     std::unique_ptr<CameraSwitch> camera_;
     // Made in the constructor (AppGuide.cpp, AppSettings.cpp); their windows go before the
     // desk model they show.

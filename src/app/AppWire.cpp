@@ -19,10 +19,21 @@ void App::wire() {
     QObject::connect(desk, &DeskKeeper::displaysMerged, [this] { remote_->updateMoveRoute(); });
     QObject::connect(desk, &DeskKeeper::setupSwitching,
                      [this] { runs_->stopCalibrationForSetupChange(); });
-    QObject::connect(desk, &DeskKeeper::setupSwitched, [this] { gazeFollow_->restartPicker(); });
-    QObject::connect(desk, &DeskKeeper::edited,
-                     [this] { gazeFollow_->restartPicker(gazeFollow_->picker().current); });
     QObject::connect(desk, &DeskKeeper::setupAdded, [this] { guide_->calibrate(false); });
+
+    QObject::connect(gazeFollow_.get(), &GazeFollow::frame,
+                     [this](const std::optional<Angle>& head, const std::optional<Angle>& eye,
+                            const std::optional<Angle>& gaze, double at, bool& taken) {
+                         runs_->frameArrived(at);
+                         if (runs_->calibrator()) {
+                             runs_->calibrate(head, eye, at);
+                             guide_->model().setAngle(gaze);
+                             taken = true;
+                         } else if (runs_->checking()) {
+                             runs_->checkFeed(gaze, at);
+                             taken = true;
+                         }
+                     });
 
     CameraSwitch* camera = camera_.get();
     QObject::connect(camera, &CameraSwitch::runRefused,
