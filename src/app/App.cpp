@@ -31,8 +31,10 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     input_ = makeInput();
     gazeFollow_ = std::make_unique<GazeFollow>(*this, prefs, *desk_, *camera_, *focus_,
                                                commandLine_.noCamera());
-    runs_ = makeRuns();
-    record_ = makeRecording();
+    runs_ = std::make_unique<CalibrationRuns>(*this, *desk_, *link_, *camera_, *gazeFollow_, prefs,
+                                              voice, overlays);
+    record_ = std::make_unique<SessionRecorder>(*this, *desk_, *camera_, *runs_, voice, overlays,
+                                                *link_, simOnly_);
     guide_ = makeGuide();
     settings_ = makeSettings();
     wire();
@@ -87,6 +89,10 @@ void App::wireDesk() {
     DeskModel& model = desk_->model();
     model.onIdentify = [this] { link_->identify(); };
     desk_->setConnected(link_->connected());
+}
+
+double App::gazeNow() const {
+    return gazeClock ? gazeClock() : mediaNow();
 }
 
 void App::run(QAction* item) {

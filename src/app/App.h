@@ -140,19 +140,17 @@ private:
     // Made in the constructor after the desk; the hub it owns goes after the secrets it
     // reports to.
     std::unique_ptr<PcLink> link_;
-    // Made in the constructor (AppRecord.cpp); it goes after the camera engine, which films
-    // into its movie.
+    // Made in the constructor after the runs whose targets it takes down; it goes after the
+    // camera engine, which films into its movie.
     std::unique_ptr<SessionRecorder> record_;
-    std::unique_ptr<SessionRecorder> makeRecording();
     // Made in the constructor after the link it reads (AppStatus.cpp); the menu's actions
     // (AppMenu.cpp) are asked for when the menu is built at launch.
     std::unique_ptr<StatusView> status_;
     std::unique_ptr<StatusView> makeStatus();
     MenuActions menuActions();
-    // Made in the constructor after the desk and the link it shows targets on
-    // (AppCalibrate.cpp).
+    // Made in the constructor after the desk, the link, the camera and the following it
+    // takes frames from.
     std::unique_ptr<CalibrationRuns> runs_;
-    std::unique_ptr<CalibrationRuns> makeRuns();
     // Made in the constructor (AppGaze.cpp; the camera right after the link): the feed
     // outlives the engine that fills it and the guide and the settings that show it.
     std::unique_ptr<GazeFollow> gazeFollow_;

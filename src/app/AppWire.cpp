@@ -4,6 +4,8 @@
 #include "app/App.h"
 #include "app/Log.h"
 #include "desk/PCName.h"
+#include "guide/OnboardingModel.h"
+#include "windows/SettingsModel.h"
 
 #include <QCoreApplication>
 #include <utility>
@@ -17,28 +19,29 @@ void App::wire() {
         status_->screensChanged();
     });
     QObject::connect(desk, &DeskKeeper::displaysMerged, [this] { remote_->updateMoveRoute(); });
-    QObject::connect(desk, &DeskKeeper::setupSwitching,
-                     [this] { runs_->stopCalibrationForSetupChange(); });
     QObject::connect(desk, &DeskKeeper::setupAdded, [this] { guide_->calibrate(false); });
 
-    QObject::connect(gazeFollow_.get(), &GazeFollow::frame,
-                     [this](const std::optional<Angle>& head, const std::optional<Angle>& eye,
-                            const std::optional<Angle>& gaze, double at, bool& taken) {
-                         runs_->frameArrived(at);
-                         if (runs_->calibrator()) {
-                             runs_->calibrate(head, eye, at);
-                             guide_->model().setAngle(gaze);
-                             taken = true;
-                         } else if (runs_->checking()) {
-                             runs_->checkFeed(gaze, at);
-                             taken = true;
-                         }
-                     });
+    // What a run shows the user, in the guide and the settings; Escape held for it.
+    CalibrationRuns* runs = runs_.get();
+    OnboardingModel* guide = &guide_->model();
+    QObject::connect(runs, &CalibrationRuns::calibratingChanged, guide,
+                     &OnboardingModel::setCalibrating);
+    QObject::connect(runs, &CalibrationRuns::calibratedChanged, guide, &OnboardingModel::setDone);
+    QObject::connect(runs, &CalibrationRuns::instructionChanged, guide,
+                     &OnboardingModel::setInstruction);
+    QObject::connect(runs, &CalibrationRuns::progressChanged, guide, &OnboardingModel::setProgress);
+    QObject::connect(runs, &CalibrationRuns::targetChanged, guide, &OnboardingModel::setTargetID);
+    QObject::connect(runs, &CalibrationRuns::problemChanged, guide,
+                     &OnboardingModel::setRunProblem);
+    QObject::connect(runs, &CalibrationRuns::calibrationAngle, guide, &OnboardingModel::setAngle);
+    QObject::connect(runs, &CalibrationRuns::checkDone, guide, &OnboardingModel::setCheckResult);
+    QObject::connect(runs, &CalibrationRuns::checkDone, [this](const std::string& sentence) {
+        settings_->model().setCheckResult(sentence);
+    });
+    QObject::connect(runs, &CalibrationRuns::escapeChanged,
+                     [this](bool held) { input_->grabEscape(held); });
 
-    CameraSwitch* camera = camera_.get();
-    QObject::connect(camera, &CameraSwitch::runRefused,
-                     [this](const std::string& text) { guide_->model().setRunProblem(text); });
-    QObject::connect(camera, &CameraSwitch::camerasChanged, [this] { guide_->refresh(); });
+    QObject::connect(camera_.get(), &CameraSwitch::camerasChanged, [this] { guide_->refresh(); });
 
     PcLink* link = link_.get();
     QObject::connect(link, &PcLink::keysIn, [this] { settings_->refreshShown(); });

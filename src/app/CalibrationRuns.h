@@ -5,13 +5,11 @@
 #include "desk/Angle.h"
 #include "desk/CalCorner.h"
 #include "desk/Screen.h"
-#include "desk/V3.h"
 #include "gaze/AccuracyCheck.h"
 #include "gaze/Calibrator.h"
 
 #include <QObject>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,48 +18,28 @@
 namespace helm {
 
 class DeskKeeper;
+class GazeFollow;
 class LocalOverlays;
-class OnboardingModel;
 class PcLink;
 class Prefs;
 class Voice;
-struct Platform;
 
 // Calibration runs and the accuracy check: one target at a time on this computer's screens and
-// on the connected PCs', every frame fed to the run instead of the picker, and at the end the
+// on the connected PCs', every frame taken from the picker for the run, and at the end the
 // fitted layout or the share of looks the picker got right. A run that loses its camera, gets
-// no frame for frameWait or meets Escape ends with nothing stored; while one runs the camera
-// knows it. Main thread only.
+// no frame for frameWait, meets Escape or sees the desk switch to another setup ends with
+// nothing stored; while one runs the camera knows it. What a run shows the user (its state,
+// prompts, progress, problems and result) is told as its signals. Main thread only.
 class CalibrationRuns : public QObject {
     Q_OBJECT
 
 public:
-    // What the runs ask of the rest of the program.
-    struct Hooks {
-        // The set-up guide's model, which shows a run's prompts, progress and problems.
-        std::function<OnboardingModel&()> guide;
-        // The settings show the latest check's sentence.
-        std::function<void(const std::string& sentence)> checkResult;
-        // A fresh gaze picker: the next frame may choose a screen at once.
-        std::function<void()> restartPicker;
-        // The face reading: when a face was last seen, whether its absence was told in this
-        // absence, and that it now is.
-        std::function<double()> lastFaceAt;
-        std::function<bool()> toldNoFace;
-        std::function<void()> noFaceTold;
-        // The head's position, when known.
-        std::function<std::optional<V3>()> headPos;
-        // This computer's input is watched: a key reserved without being seen would be lost.
-        std::function<bool()> inputWatched;
-    };
-
     // Frames reach runs: a run that gets none for frameWait ends, checked on every tick of the
     // main timer.
     static constexpr double frameWait = CameraSwitch::frameWait;
 
     CalibrationRuns(Services& services, DeskKeeper& desk, PcLink& link, CameraSwitch& camera,
-                    const Prefs& prefs, Voice& voice, LocalOverlays& overlays, Platform& platform,
-                    Hooks hooks);
+                    GazeFollow& gaze, const Prefs& prefs, Voice& voice, LocalOverlays& overlays);
     ~CalibrationRuns() override;
 
     CalibrationRuns(const CalibrationRuns&) = delete;
@@ -108,16 +86,33 @@ public:
     bool escapeHeld() const { return escapeHeld_; }
     void stopRunByEscape();
 
+signals:
+    // A calibration runs or not; the last one stored its fitted layout.
+    void calibratingChanged(bool on);
+    void calibratedChanged(bool done);
+    // The step's prompt (none between runs), the run's progress from 0 to 1, and the screen the
+    // current target shows on (none when the step has no screen).
+    void instructionChanged(const std::optional<std::string>& text);
+    void progressChanged(double progress);
+    void targetChanged(const std::optional<std::string>& id);
+    // Why a run ended or could not start; none once one starts.
+    void problemChanged(const std::optional<std::string>& text);
+    // Where the user looks, frame by frame while a calibration runs.
+    void calibrationAngle(const std::optional<helm::Angle>& angle);
+    // The latest check's sentence.
+    void checkDone(const std::string& sentence);
+    // Escape is reserved while a run's targets show, and let go after.
+    void escapeChanged(bool held);
+
 private:
     DeskKeeper& desk_;
     PcLink& link_;
     CameraSwitch& camera_;
+    GazeFollow& gaze_;
     const Prefs& prefs_;
     Voice& voice_;
     LocalOverlays& overlays_;
-    Platform& platform_;
     Services& services_;
-    Hooks hooks_;
 
     std::optional<Calibrator> calibrator_;
     std::optional<AccuracyCheck> checking_;
@@ -129,10 +124,13 @@ private:
     bool preciseRun_ = false;
     // The hold last sent to the PC that shows the target, in percent.
     int sentHold_ = 0;
-    // The last frame's time.
+    // The last frame's time, whether it showed a face or not.
     double lastFrameAt_ = 0;
     bool escapeHeld_ = false;
 
+    // A frame: a running calibration or check takes it from the picker.
+    void take(const std::optional<Angle>& head, const std::optional<Angle>& eye,
+              const std::optional<Angle>& gaze, double at, bool& taken);
     // The PC that shows the screen, while it is connected.
     std::optional<std::string> reachablePC(const Screen& s) const;
     void nextPrompt();

@@ -1,5 +1,6 @@
 #include "app/SessionRecorder.h"
 
+#include "app/CalibrationRuns.h"
 #include "app/CameraSwitch.h"
 #include "app/DeskKeeper.h"
 #include "app/Log.h"
@@ -40,11 +41,10 @@ std::string folderName() {
 } // namespace
 
 SessionRecorder::SessionRecorder(Services& services, const DeskKeeper& desk, CameraSwitch& camera,
-                                 Voice& voice, LocalOverlays& overlays, PcLink& link, bool simOnly,
-                                 Hooks hooks)
+                                 CalibrationRuns& runs, Voice& voice, LocalOverlays& overlays,
+                                 PcLink& link, bool simOnly)
     : voice_(voice), overlays_(overlays), link_(link), simOnly_(simOnly), services_(services),
-      desk_(desk), camera_(camera), hooks_(std::move(hooks)),
-      movie_(std::make_shared<MovieRecorder>()) {
+      desk_(desk), camera_(camera), runs_(runs), movie_(std::make_shared<MovieRecorder>()) {
     connect(&camera_, &CameraSwitch::recordingMustEnd, this, &SessionRecorder::end);
 }
 
@@ -121,7 +121,7 @@ void SessionRecorder::step(int run, std::size_t i,
         return;
     }
     const Script::Item& item = (*plan)[i];
-    hooks_.hideTargets();
+    runs_.hideTargets();
     if (!item.screen) {
         // The camera sits by this computer's screens; the layout of this moment says which.
         if (item.kind == "camera")
@@ -157,7 +157,7 @@ void SessionRecorder::step(int run, std::size_t i,
 }
 
 void SessionRecorder::finish(const Layout& layout) {
-    hooks_.hideTargets();
+    runs_.hideTargets();
     if (dir_) {
         const std::string path = *dir_ + "/script.json";
         try {
@@ -182,7 +182,7 @@ void SessionRecorder::end(const std::string& why, std::optional<std::string> sen
         return;
     endedBy_ = std::move(sentence);
     ++run_; // its waiting prompt does nothing, and no target stays up
-    hooks_.hideTargets();
+    runs_.hideTargets();
     voice_.say("");
     recorder_->stop(why);
 }

@@ -16,6 +16,7 @@
 
 namespace helm {
 
+class CalibrationRuns;
 class CameraSwitch;
 class DeskKeeper;
 class LocalOverlays;
@@ -30,15 +31,11 @@ class SessionRecorder : public QObject {
     Q_OBJECT
 
 public:
-    // What the recorder asks of the rest of the program.
-    struct Hooks {
-        // Takes down every target of the calibration runs, here and on the PCs.
-        std::function<void()> hideTargets;
-    };
-
-    // simOnly: simulation mode, where nothing is filmed.
-    SessionRecorder(Services& services, const DeskKeeper& desk, CameraSwitch& camera, Voice& voice,
-                    LocalOverlays& overlays, PcLink& link, bool simOnly, Hooks hooks);
+    // simOnly: simulation mode, where nothing is filmed. The runs' targets are taken down
+    // between its prompts.
+    SessionRecorder(Services& services, const DeskKeeper& desk, CameraSwitch& camera,
+                    CalibrationRuns& runs, Voice& voice, LocalOverlays& overlays, PcLink& link,
+                    bool simOnly);
     ~SessionRecorder() override;
 
     // Films the camera's frames into the movie; at launch, once the camera is wired.
@@ -74,7 +71,7 @@ private:
     Services& services_;
     const DeskKeeper& desk_;
     CameraSwitch& camera_;
-    Hooks hooks_;
+    CalibrationRuns& runs_;
 
     std::shared_ptr<MovieRecorder> movie_;
     // Set exactly while a recording runs or its movie is being finished.
