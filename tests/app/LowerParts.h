@@ -31,21 +31,22 @@ inline Layout twoScreens() {
     return l;
 }
 
-// The parts up to following the look, built as the application builds them over simulated
-// services, with a camera that is there and runs: the ground a part above them is tested on.
-// What they ask of the program goes to `quiet`; the part under test gets services of its own.
+// The parts up to following the look (`follow`), built as the application builds them over
+// simulated services, with a camera that is there and runs: the ground a part above them is tested
+// on. What they ask of the program goes to `quiet`; the part under test gets services of its own.
 struct LowerParts : AppFixture {
     LowerParts() {
         overlays.simulation = true;
         desk.setLayout(twoScreens());
-        camera.makeGaze = [] {
+        camera.makeGaze = [this] {
             GazeEngine::Options o;
-            o.present = [] { return true; };
+            o.present = [this] { return cameraThere; };
             return std::make_unique<GazeEngine>(std::move(o));
         };
         camera.onForTest() = true;
     }
 
+    bool cameraThere = true; // a camera is plugged in
     FakeServices quiet;
     Platform platform = simPlatform();
     const CommandLine commandLine{{"helmvantor"}};
@@ -67,6 +68,7 @@ struct LowerParts : AppFixture {
         jumps,
         overlays,
         {[] { return false; }, [](auto&, auto&) {}, [](auto&) {}, [] {}, [] {}, [] {}, [] {}}};
+    GazeFollow follow{quiet, prefs, desk, camera, focus, false};
 };
 
 } // namespace helm::test
