@@ -15,17 +15,21 @@ namespace {
 // The runs alone, on the parts below them: what they tell the guide and the camera, and in
 // which order, as a run starts, takes its frames and ends in each way.
 TEST(CalibrationRuns, TellTheGuideAndTheCameraInOrder) {
-    using Parts = test::LowerParts;
+    // The parts below, with a camera that runs until it is gone.
+    struct Parts : test::LowerParts {
+        bool there = true;
+        Parts() { test::cameraThere(camera(), there); }
+    };
     struct Case {
         const char* name;
-        std::function<void(Parts&, CalibrationRuns&)> act; // after a run of mac/B started
+        std::function<void(Parts&, CalibrationRuns&)> act; // after a run of mac/a started
         std::vector<std::string> told;
         bool held; // the camera knows a run holds it
     };
     const std::vector<Case> cases = {
         {"a frame is the run's, not the picker's",
          [](Parts& p, CalibrationRuns&) {
-             p.follow.saw(Angle{0, 0}, std::nullopt);
+             p.gaze().saw(Angle{30, 0}, std::nullopt);
          },
          {"angle"},
          true},
@@ -34,19 +38,19 @@ TEST(CalibrationRuns, TellTheGuideAndTheCameraInOrder) {
          {"calibrating off", "prompt -", "escape off"},
          false},
         {"the camera switched off ends it and says why",
-         [](Parts& p, CalibrationRuns&) { p.camera.set(false, "you asked"); },
+         [](Parts& p, CalibrationRuns&) { p.camera().set(false, "you asked"); },
          {"calibrating off", "prompt -", "escape off",
           "problem Camera switched off. Calibration stopped; nothing was stored.",
           "note Camera switched off. Calibration stopped; nothing was stored."},
          false},
         {"another setup ends it",
-         [](Parts& p, CalibrationRuns&) { p.desk.useSetup("Work"); },
+         [](Parts& p, CalibrationRuns&) { p.desk->useSetup("Work"); },
          {"calibrating off", "prompt -", "escape off"},
          false},
         {"without a camera the next start is refused in the camera's words",
          [](Parts& p, CalibrationRuns& r) {
              r.stopCalibration();
-             p.cameraThere = false;
+             p.there = false;
              r.startCheck();
          },
          {"calibrating off", "prompt -", "escape off",
@@ -55,15 +59,15 @@ TEST(CalibrationRuns, TellTheGuideAndTheCameraInOrder) {
     };
     for (const Case& c : cases) {
         Parts p;
-        Layout learned = test::twoScreens();
+        p.desk->setups().list.push_back({"Work", p.desk->layout()});
+        Layout learned = p.desk->layout();
         for (Screen& s : learned.screens) {
             s.learned = true;
         }
-        p.desk.setLayout(learned);
-        p.desk.setups().list.push_back({"Work", test::twoScreens()});
+        p.desk->setLayout(learned);
         std::vector<std::string> told;
         test::FakeServices services(&told);
-        CalibrationRuns runs(services, p.desk, p.link, p.camera, p.follow, p.prefs, p.voice,
+        CalibrationRuns runs(services, *p.desk, *p.link, p.camera(), p.gaze(), p.prefs, p.voice,
                              p.overlays);
         auto tell = [&](auto signal, const std::string& what, auto text) {
             QObject::connect(&runs, signal, [&told, what, text](const auto& value) {
@@ -83,21 +87,21 @@ TEST(CalibrationRuns, TellTheGuideAndTheCameraInOrder) {
         QObject::connect(&runs, &CalibrationRuns::calibrationAngle,
                          [&told] { told.push_back("angle"); });
 
-        runs.startCalibration(std::vector<std::string>{"mac/B"}, false, false);
+        runs.startCalibration(std::vector<std::string>{"mac/a"}, false, false);
         const std::vector<std::string> started = {"calibrating on",
                                                   "calibrated off",
                                                   "problem -",
                                                   "escape on",
                                                   "prompt " + runs.calibrator()->current()->prompt,
                                                   "progress 0.00",
-                                                  "target mac/B"};
+                                                  "target mac/a"};
         EXPECT_EQ(started, told) << c.name;
-        EXPECT_TRUE(p.camera.runGoing()) << c.name;
+        EXPECT_TRUE(p.camera().runGoing()) << c.name;
         told.clear();
         c.act(p, runs);
         EXPECT_EQ(c.told, told) << c.name;
-        EXPECT_EQ(c.held, p.camera.runGoing()) << c.name;
-        EXPECT_FALSE(p.follow.picker().current) << c.name;
+        EXPECT_EQ(c.held, p.camera().runGoing()) << c.name;
+        EXPECT_FALSE(p.gaze().picker().current) << c.name;
     }
 }
 

@@ -21,38 +21,38 @@ TEST(GazeFollow, EachFrameHasOneTaker) {
         std::string gaze; // where focus's state machine holds the look after the frame
     };
     const std::vector<Case> cases = {
-        {"a run takes the frame", true, true, {"frame"}, std::nullopt, "mac/A"},
+        {"a run takes the frame", true, true, {"frame"}, std::nullopt, "mac/a"},
         {"the picker chooses and asks for focus",
          false,
          true,
          {"frame", "refresh"},
-         "mac/B",
-         "mac/B"},
+         "pc1/x",
+         "pc1/x"},
         {"paused, the picker moves nothing",
          false,
          false,
          {"frame", "refresh"},
          std::nullopt,
-         "mac/A"},
+         "mac/a"},
     };
     for (const Case& c : cases) {
         test::LowerParts parts;
         std::vector<std::string> asked;
         test::FakeServices services(&asked, 1.0);
-        GazeFollow follow(services, parts.prefs, parts.desk, parts.camera, parts.focus, true);
+        GazeFollow follow(services, parts.prefs, *parts.desk, parts.camera(), *parts.focus, true);
         follow.setFollowEyes(c.following);
         QObject::connect(&follow, &GazeFollow::frame,
                          [&](const auto&, const auto&, const auto& gaze, double at, bool& taken) {
-                             EXPECT_EQ(Angle({0, 0}), gaze) << c.name;
+                             EXPECT_EQ(Angle({60, 0}), gaze) << c.name;
                              EXPECT_EQ(1.0, at) << c.name;
                              asked.push_back("frame");
                              taken = c.runTakes;
                          });
 
-        follow.saw(Angle{0, 0}, std::nullopt);
+        follow.saw(Angle{60, 0}, std::nullopt);
         EXPECT_EQ(c.asked, asked) << c.name;
-        EXPECT_EQ(c.gaze, parts.focus.router().gaze) << c.name;
-        EXPECT_EQ(follow.angle(), Angle({0, 0})) << c.name;
+        EXPECT_EQ(c.gaze, parts.focus->router().gaze) << c.name;
+        EXPECT_EQ(follow.angle(), Angle({60, 0})) << c.name;
         EXPECT_EQ(c.picked, follow.picker().current) << c.name;
     }
 }
@@ -70,32 +70,34 @@ TEST(GazeFollow, FollowsTheDeskTheCameraAndThePause) {
     };
     const std::vector<Case> cases = {
         {"another setup: the next frame chooses afresh",
-         [](test::LowerParts& p, GazeFollow&) { p.desk.useSetup("Work"); }, std::nullopt, true,
+         [](test::LowerParts& p, GazeFollow&) { p.desk->useSetup("Work"); }, std::nullopt, true,
          true, false},
         {"an edit starts afresh on the screen looked at",
          [](test::LowerParts& p, GazeFollow&) {
-             p.desk.model().editScreen("mac/B", [](Screen& s) { s.yaw = 5; });
+             p.desk->model().editScreen("pc1/x", [](Screen& s) { s.yaw = 5; });
          },
-         "mac/A", true, true, false},
+         "mac/a", true, true, false},
         {"the camera off shows in the previews",
-         [](test::LowerParts& p, GazeFollow&) { p.camera.set(false, "you asked"); }, "mac/A", false,
-         false, false},
+         [](test::LowerParts& p, GazeFollow&) { p.camera().set(false, "you asked"); }, "mac/a",
+         false, false, false},
         {"the pause stops the state machine's following",
-         [](test::LowerParts&, GazeFollow& g) { g.togglePause(); }, "mac/A", false, true, true},
+         [](test::LowerParts&, GazeFollow& g) { g.togglePause(); }, "mac/a", false, true, true},
     };
     for (const Case& c : cases) {
         test::LowerParts parts;
-        parts.desk.setups().list.push_back({"Work", test::twoScreens()});
+        parts.desk->setups().list.push_back({"Work", parts.desk->layout()});
+        const bool there = true;
+        test::cameraThere(parts.camera(), there);
         test::FakeServices services;
-        GazeFollow follow(services, parts.prefs, parts.desk, parts.camera, parts.focus, true);
+        GazeFollow follow(services, parts.prefs, *parts.desk, parts.camera(), *parts.focus, true);
         follow.feed().setCameraOn(true);
-        follow.pickerForTest().current = "mac/A";
-        follow.pickerForTest().candidate = "mac/B";
+        follow.pickerForTest().current = "mac/a";
+        follow.pickerForTest().candidate = "pc1/x";
         c.act(parts, follow);
         EXPECT_EQ(c.picked, follow.picker().current) << c.name;
         EXPECT_EQ(c.fresh, !follow.picker().candidate) << c.name;
         EXPECT_EQ(c.feedOn, follow.feed().cameraOn()) << c.name;
-        EXPECT_EQ(c.paused, parts.focus.router().paused) << c.name;
+        EXPECT_EQ(c.paused, parts.focus->router().paused) << c.name;
     }
 }
 

@@ -27,6 +27,7 @@ struct NoMovie : MovieRecorder::Writer {
 // the camera going off ends the recording.
 TEST(SessionRecorder, HoldsTheCameraAndEndsWithIt) {
     using Parts = test::LowerParts;
+    const bool there = true;
     struct Case {
         const char* name;
         std::function<void(Parts&)> act; // while a recording runs
@@ -36,12 +37,12 @@ TEST(SessionRecorder, HoldsTheCameraAndEndsWithIt) {
     };
     const std::vector<Case> cases = {
         {"nobody there leaves the camera on for it",
-         [](Parts& p) { p.camera.gaze().onAway(); },
+         [](Parts& p) { p.camera().gaze().onAway(); },
          true,
          true,
          {}},
         {"the camera switched off ends it and says why once the movie is done",
-         [](Parts& p) { p.camera.set(false, "you asked"); },
+         [](Parts& p) { p.camera().set(false, "you asked"); },
          false,
          false,
          {"note Camera switched off. The recording stopped; it wasn't saved."}},
@@ -50,18 +51,17 @@ TEST(SessionRecorder, HoldsTheCameraAndEndsWithIt) {
         QTemporaryDir data;
         qputenv("XDG_DATA_HOME", data.path().toUtf8());
         Parts p;
-        p.camera.wire();
-        CalibrationRuns runs(p.quiet, p.desk, p.link, p.camera, p.follow, p.prefs, p.voice,
-                             p.overlays);
+        test::cameraThere(p.camera(), there);
+        p.camera().wire();
         std::vector<std::string> asked;
         test::FakeServices services(&asked);
-        SessionRecorder recorder(services, p.desk, p.camera, runs, p.voice, p.overlays, p.link,
-                                 false);
+        SessionRecorder recorder(services, *p.desk, p.camera(), p.runs(), p.voice, p.overlays,
+                                 *p.link, false);
         recorder.movieForTest() =
             std::make_shared<MovieRecorder>([] { return std::make_unique<NoMovie>(); });
         recorder.start();
         ASSERT_TRUE(recorder.running()) << c.name;
-        EXPECT_TRUE(p.camera.recording()) << c.name;
+        EXPECT_TRUE(p.camera().recording()) << c.name;
         asked.clear();
         c.act(p);
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -69,8 +69,8 @@ TEST(SessionRecorder, HoldsTheCameraAndEndsWithIt) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         } while (!c.running && recorder.running() && std::chrono::steady_clock::now() < limit);
         EXPECT_EQ(c.running, recorder.running()) << c.name;
-        EXPECT_EQ(c.running, p.camera.recording()) << c.name;
-        EXPECT_EQ(c.cameraOn, p.camera.on()) << c.name;
+        EXPECT_EQ(c.running, p.camera().recording()) << c.name;
+        EXPECT_EQ(c.cameraOn, p.camera().on()) << c.name;
         EXPECT_EQ(c.asked, asked) << c.name;
         qunsetenv("XDG_DATA_HOME");
     }
