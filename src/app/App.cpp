@@ -144,7 +144,11 @@ void App::launch() {
 
     wireDesk();
 
-    wireGaze();
+    // The camera engine's own reports first, then its frames to the movie and its faces,
+    // angles and frames to following the look; the desk views' re-learn of one screen.
+    camera_->wire();
+    record_->wire();
+    gazeFollow_->wire();
     runs_->wire();
     if (commandLine_.noCamera()) {
         log("camera off (simulation)");

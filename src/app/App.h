@@ -151,8 +151,8 @@ private:
     // Made in the constructor after the desk, the link, the camera and the following it
     // takes frames from.
     std::unique_ptr<CalibrationRuns> runs_;
-    // Made in the constructor (AppGaze.cpp; the camera right after the link): the feed
-    // outlives the engine that fills it and the guide and the settings that show it.
+    // Made in the constructor (the camera right after the link): the feed outlives the engine
+    // that fills it and the guide and the settings that show it.
     std::unique_ptr<GazeFollow> gazeFollow_;
     std::unique_ptr<CameraSwitch> camera_;
     // Made in the constructor (AppGuide.cpp, AppSettings.cpp); their windows go before the
@@ -174,8 +174,6 @@ private:
     void tick();
     // Connects the news between the parts, once all are made (AppWire.cpp).
     void wire();
-    // Hands the camera engine's faces, angles and frames to the parts they concern (AppGaze.cpp).
-    void wireGaze();
 
     // Made in the constructor after the link it posts through. Last: its queue finishes its
     // work before anything it reads or reports to goes.

@@ -7,7 +7,7 @@
 #include "app/Log.h"
 #include "app/NumberText.h"
 #include "app/PcLink.h"
-#include "desk/Prefs.h"
+#include "gaze/CalFit.h"
 #include "guide/Voice.h"
 #include "link/Wire.h"
 #include "overlays/panels/LocalOverlays.h"
@@ -26,8 +26,8 @@ const std::string noFaceHelp =
 } // namespace
 
 CalibrationRuns::CalibrationRuns(Services& services, DeskKeeper& desk, PcLink& link,
-                                 CameraSwitch& camera, GazeFollow& gaze, const Prefs& prefs,
-                                 Voice& voice, LocalOverlays& overlays)
+                                 CameraSwitch& camera, GazeFollow& gaze, Prefs& prefs, Voice& voice,
+                                 LocalOverlays& overlays)
     : desk_(desk), link_(link), camera_(camera), gaze_(gaze), prefs_(prefs), voice_(voice),
       overlays_(overlays), services_(services) {
     connect(&camera_, &CameraSwitch::runMustEnd, this, &CalibrationRuns::endRun);
@@ -36,9 +36,21 @@ CalibrationRuns::CalibrationRuns(Services& services, DeskKeeper& desk, PcLink& l
     connect(&gaze_, &GazeFollow::frame, this, &CalibrationRuns::take);
     connect(&desk_, &DeskKeeper::setupSwitching, this,
             &CalibrationRuns::stopCalibrationForSetupChange);
+    // The calibration's samples are kept with the desk: another mix of head and eyes refits it.
+    listening_ = prefs_.listen({PrefKey::eyeMix}, [this] {
+        const Layout& now = desk_.layout();
+        if (now.cal && now.mix != prefs_.eyeMix()) {
+            Layout refitted = now;
+            helm::apply(*refitted.cal, refitted, prefs_.eyeMix());
+            desk_.setLayout(std::move(refitted));
+            log("head/eyes mix " + shortest(prefs_.eyeMix()));
+        }
+    });
 }
 
-CalibrationRuns::~CalibrationRuns() = default;
+CalibrationRuns::~CalibrationRuns() {
+    prefs_.unlisten(listening_);
+}
 
 std::optional<std::string> CalibrationRuns::reachablePC(const Screen& s) const {
     if (!s.computer || link_.connected().count(*s.computer) == 0) {

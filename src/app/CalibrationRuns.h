@@ -4,6 +4,7 @@
 #include "app/Services.h"
 #include "desk/Angle.h"
 #include "desk/CalCorner.h"
+#include "desk/Prefs.h"
 #include "desk/Screen.h"
 #include "gaze/AccuracyCheck.h"
 #include "gaze/Calibrator.h"
@@ -21,7 +22,6 @@ class DeskKeeper;
 class GazeFollow;
 class LocalOverlays;
 class PcLink;
-class Prefs;
 class Voice;
 
 // Calibration runs and the accuracy check: one target at a time on this computer's screens and
@@ -39,7 +39,7 @@ public:
     static constexpr double frameWait = CameraSwitch::frameWait;
 
     CalibrationRuns(Services& services, DeskKeeper& desk, PcLink& link, CameraSwitch& camera,
-                    GazeFollow& gaze, const Prefs& prefs, Voice& voice, LocalOverlays& overlays);
+                    GazeFollow& gaze, Prefs& prefs, Voice& voice, LocalOverlays& overlays);
     ~CalibrationRuns() override;
 
     CalibrationRuns(const CalibrationRuns&) = delete;
@@ -109,7 +109,8 @@ private:
     PcLink& link_;
     CameraSwitch& camera_;
     GazeFollow& gaze_;
-    const Prefs& prefs_;
+    Prefs& prefs_;
+    Prefs::Token listening_;
     Voice& voice_;
     LocalOverlays& overlays_;
     Services& services_;

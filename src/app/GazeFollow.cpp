@@ -5,7 +5,6 @@
 #include "app/FocusMoves.h"
 #include "app/Log.h"
 #include "app/NumberText.h"
-#include "desk/Prefs.h"
 #include "gaze/Head.h"
 #include "gaze/camera/GazeEngine.h"
 #include "platform/MediaClock.h"
@@ -15,10 +14,11 @@
 
 namespace helm {
 
-GazeFollow::GazeFollow(Services& services, const Prefs& prefs, DeskKeeper& desk,
-                       CameraSwitch& camera, FocusMoves& focus, bool noCamera)
-    : prefs_(prefs), desk_(desk), camera_(camera), focus_(focus), noCamera_(noCamera),
-      services_(services) {
+GazeFollow::GazeFollow(Services& services, Prefs& prefs, DeskKeeper& desk, CameraSwitch& camera,
+                       FocusMoves& focus, bool noCamera)
+    : prefs_(prefs),
+      listening_(prefs.listen({PrefKey::speed}, [this] { picker_.settle = prefs_.settle(); })),
+      desk_(desk), camera_(camera), focus_(focus), noCamera_(noCamera), services_(services) {
     connect(&camera_, &CameraSwitch::switched, &feed_, &FeedModel::setCameraOn);
     // Another setup's desk: the next frame may choose a screen at once. An edit of this one
     // moves no one's gaze: the picker keeps the screen it had.
@@ -26,7 +26,9 @@ GazeFollow::GazeFollow(Services& services, const Prefs& prefs, DeskKeeper& desk,
     connect(&desk_, &DeskKeeper::edited, this, [this] { restartPicker(picker_.current); });
 }
 
-GazeFollow::~GazeFollow() = default;
+GazeFollow::~GazeFollow() {
+    prefs_.unlisten(listening_);
+}
 
 // The engine reports on its camera queue; everything here runs on the main thread, so each
 // report hops there.
@@ -108,10 +110,6 @@ void GazeFollow::faceSeen(const std::optional<Face>& f) {
     } else if (!hint_ || hint_->text != *hint) {
         hint_ = Hint{*hint, mediaNow()};
     }
-}
-
-void GazeFollow::applyPrefs() {
-    picker_.settle = prefs_.settle();
 }
 
 void GazeFollow::togglePause() {

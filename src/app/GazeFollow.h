@@ -2,6 +2,7 @@
 
 #include "app/Services.h"
 #include "desk/Angle.h"
+#include "desk/Prefs.h"
 #include "desk/V3.h"
 #include "gaze/Face.h"
 #include "gaze/GazePicker.h"
@@ -18,7 +19,6 @@ namespace helm {
 class CameraSwitch;
 class DeskKeeper;
 class FocusMoves;
-class Prefs;
 
 // Following the user's eyes, frame by frame: the head and eye angles mixed into where they
 // look, the picker that settles on a screen and asks for focus there, the face the camera reads
@@ -36,7 +36,8 @@ public:
     };
 
     // noCamera: the camera was left off from the command line; resuming does not turn it on.
-    GazeFollow(Services& services, const Prefs& prefs, DeskKeeper& desk, CameraSwitch& camera,
+    // The picker's settle time follows the preference.
+    GazeFollow(Services& services, Prefs& prefs, DeskKeeper& desk, CameraSwitch& camera,
                FocusMoves& focus, bool noCamera);
     ~GazeFollow() override;
 
@@ -63,9 +64,6 @@ public:
     void restartPicker(std::optional<std::string> keep = std::nullopt) {
         picker_ = GazePicker(std::move(keep));
     }
-    // The picker's settle time follows the preference.
-    void applyPrefs();
-
     // Where the user looks, from the last frame; none when it showed no head.
     const std::optional<Angle>& angle() const { return angle_; }
     // The picture's brightness, 0 to 1.
@@ -98,7 +96,8 @@ signals:
                const std::optional<helm::Angle>& gaze, double at, bool& taken);
 
 private:
-    const Prefs& prefs_;
+    Prefs& prefs_;
+    Prefs::Token listening_;
     DeskKeeper& desk_;
     CameraSwitch& camera_;
     FocusMoves& focus_;
