@@ -2,13 +2,10 @@
 // between them is connected here, in one place. A part that holds a reference to another
 // connects to that part's signals itself, in its constructor, so its own reaction runs first.
 #include "app/App.h"
-#include "app/Log.h"
-#include "desk/PCName.h"
 #include "guide/OnboardingModel.h"
 #include "windows/SettingsModel.h"
 
 #include <QCoreApplication>
-#include <utility>
 
 namespace helm {
 
@@ -86,16 +83,7 @@ void App::wire() {
         input_->updateGrabs();
         status_->refresh();
     });
-    QObject::connect(link, &PcLink::displaysReported,
-                     [this](const std::string& pc, const std::vector<DisplayInfo>& displays) {
-                         Layout merged = desk_->layout();
-                         for (const std::string& line :
-                              merged.sync(pc, shownPCName(pc), displays)) {
-                             log(line);
-                         }
-                         desk_->setLayout(std::move(merged));
-                         log(pc + " has " + std::to_string(displays.size()) + " monitor(s)");
-                     });
+    QObject::connect(link, &PcLink::displaysReported, desk, &DeskKeeper::mergePCDisplays);
     QObject::connect(link, &PcLink::pcLost, [this](const std::string& pc) {
         desk_->setConnected(link_->connected());
         remote_->sourceLost(pc);

@@ -5,6 +5,7 @@
 #include "app/ScreenWatch.h"
 #include "desk/Defaults.h"
 #include "desk/DisplayList.h"
+#include "desk/PCName.h"
 #include "platform/DisplaySource.h"
 #include "ui/DarkPalette.h"
 #include "windows/DeskView.h"
@@ -168,12 +169,22 @@ void DeskKeeper::syncLocalDisplays() {
         }
     }
     checkSetup(ids);
+    merge(std::nullopt, hostName("This computer"), all);
+    emit displaysMerged();
+}
+
+void DeskKeeper::mergePCDisplays(const std::string& pc, const std::vector<DisplayInfo>& displays) {
+    merge(pc, shownPCName(pc), displays);
+    log(pc + " has " + std::to_string(displays.size()) + " monitor(s)");
+}
+
+void DeskKeeper::merge(const std::optional<std::string>& pc, const std::string& name,
+                       const std::vector<DisplayInfo>& displays) {
     Layout merged = layout_;
-    for (const std::string& line : merged.sync(std::nullopt, hostName("This computer"), all)) {
+    for (const std::string& line : merged.sync(pc, name, displays)) {
         log(line);
     }
     setLayout(std::move(merged));
-    emit displaysMerged();
 }
 
 Setups& DeskKeeper::setups() {

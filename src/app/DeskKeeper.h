@@ -2,6 +2,7 @@
 
 #include "app/Services.h"
 #include "desk/DeskModel.h"
+#include "desk/DisplayInfo.h"
 #include "desk/Layout.h"
 #include "desk/Setups.h"
 
@@ -12,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 class QTimer;
 
@@ -54,6 +56,8 @@ public:
     // Merges this computer's displays into the layout, after switching to the setup they
     // belong to.
     void syncLocalDisplays();
+    // Merges a PC's monitors, as it reported them, into the layout.
+    void mergePCDisplays(const std::string& pc, const std::vector<DisplayInfo>& displays);
 
     // The named desks, read on first use; simulation mode neither reads nor writes them.
     Setups& setups();
@@ -102,6 +106,10 @@ private:
     std::unique_ptr<QWidget> window_; // after the model it shows
 
     Layout storedLayout() const;
+    // The layout with one computer's displays merged in (pc: none for this computer), each
+    // change logged.
+    void merge(const std::optional<std::string>& pc, const std::string& name,
+               const std::vector<DisplayInfo>& displays);
     // Stores "layout2" and "setups" when the layout changed since they were last stored.
     void storeDesk();
 };

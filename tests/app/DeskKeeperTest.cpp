@@ -41,6 +41,9 @@ TEST(DeskKeeper, AsksTheOtherPartsInOrder) {
         {"the route follows a merge of the displays",
          [](DeskKeeper& k) { k.syncLocalDisplays(); },
          {"screens", "merged"}},
+        {"a PC's monitors change the screens, not this computer's route",
+         [](DeskKeeper& k) { k.mergePCDisplays("pc1", {test::display(0, 0, 1920, 1080)}); },
+         {"screens"}},
     };
     for (const Case& c : cases) {
         test::AppFixture f;
