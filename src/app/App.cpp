@@ -25,13 +25,14 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
         std::make_unique<JumpEffects>(platform_, prefs, overlays, *link_, std::move(jumpHooks));
     focus_ = makeFocus();
     handOver_ = std::make_unique<ClipboardHandOver>(*this, *desk_, platform_, prefs, *link_);
-    status_ = makeStatus();
     remote_ = makeRemote();
     input_ = makeInput();
     runs_ = makeRuns();
     record_ = makeRecording();
     camera_ = makeCamera();
     gazeFollow_ = makeGazeFollow();
+    status_ = std::make_unique<StatusView>(*this, *desk_, platform_, prefs, *link_, *focus_,
+                                           *camera_, *gazeFollow_, *input_, simOnly_);
     guide_ = makeGuide();
     settings_ = makeSettings();
     wire();

@@ -32,7 +32,6 @@ class QTimer;
 
 namespace helm {
 
-struct MenuActions;
 class TestPort;
 
 // The application object: owns every long-lived part of the program and wires them together
@@ -144,11 +143,8 @@ private:
     // into its movie.
     std::unique_ptr<SessionRecorder> record_;
     std::unique_ptr<SessionRecorder> makeRecording();
-    // Made in the constructor after the link it reads (AppStatus.cpp); the menu's actions
-    // (AppMenu.cpp) are asked for when the menu is built at launch.
+    // Made in the constructor after every part it reads and drives from its menu.
     std::unique_ptr<StatusView> status_;
-    std::unique_ptr<StatusView> makeStatus();
-    MenuActions menuActions();
     // Made in the constructor after the desk and the link it shows targets on
     // (AppCalibrate.cpp).
     std::unique_ptr<CalibrationRuns> runs_;

@@ -28,7 +28,6 @@ void App::listenToPrefs() {
         voice.muted = simOnly_ || !prefs.voice();
         voice.chimesOff = simOnly_ || !prefs.sounds();
     });
-    prefs.listen({K::panel}, [this] { status_->showPanel(); });
     prefs.listen({K::jumpId, K::jumpColor}, [this] { jumps_->sendJump(); });
     prefs.listen({K::allInputs}, [this] { remote_->updateCaps(); });
     // What shows may read any preference, or what a step above changed.

@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "app/Log.h"
 #include "desk/PCName.h"
+#include "windows/SettingsModel.h"
 
 #include <QCoreApplication>
 #include <utility>
@@ -11,6 +12,18 @@
 namespace helm {
 
 void App::wire() {
+    StatusView* status = status_.get();
+    QObject::connect(status, &StatusView::calibrateAsked, [this] { guide_->calibrate(false); });
+    QObject::connect(status, &StatusView::guideAsked, [this] { guide_->open(); });
+    QObject::connect(status, &StatusView::settingsAsked, [this](const std::string& tab) {
+        if (!tab.empty()) {
+            settings_->model().setTab(tab);
+        }
+        settings_->open();
+    });
+    QObject::connect(status, &StatusView::resetAsked, [this] { resetDefaults(); });
+    QObject::connect(status, &StatusView::refreshed, [this] { settings_->refreshShown(); });
+
     PcLink* link = link_.get();
     QObject::connect(link, &PcLink::keysIn, [this] { settings_->refreshShown(); });
     QObject::connect(link, &PcLink::runEnds, [this] { quit ? quit() : QCoreApplication::quit(); });
