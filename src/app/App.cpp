@@ -33,7 +33,8 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     gazeFollow_ = makeGazeFollow();
     status_ = std::make_unique<StatusView>(*this, *desk_, platform_, prefs, *link_, *focus_,
                                            *camera_, *gazeFollow_, *input_, simOnly_);
-    guide_ = makeGuide();
+    guide_ = std::make_unique<GuideHost>(d, platform_, voice, overlays, *desk_, *link_, *camera_,
+                                         *gazeFollow_, *input_, *runs_, simOnly_);
     settings_ = makeSettings();
     wire();
     listenToPrefs();

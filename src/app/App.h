@@ -155,10 +155,9 @@ private:
     std::unique_ptr<GazeFollow> makeGazeFollow();
     std::unique_ptr<CameraSwitch> camera_;
     std::unique_ptr<CameraSwitch> makeCamera();
-    // Made in the constructor (AppGuide.cpp, AppSettings.cpp); their windows go before the
-    // desk model they show.
+    // Made in the constructor after the parts they read and drive (AppSettings.cpp); their
+    // windows go before the desk model they show.
     std::unique_ptr<GuideHost> guide_;
-    std::unique_ptr<GuideHost> makeGuide();
     std::unique_ptr<SettingsHost> settings_;
     std::unique_ptr<SettingsHost> makeSettings();
     // Work handed to the main thread holds this weakly, so a report that arrives after the

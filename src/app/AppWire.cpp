@@ -24,20 +24,15 @@ void App::wire() {
     QObject::connect(status, &StatusView::resetAsked, [this] { resetDefaults(); });
     QObject::connect(status, &StatusView::refreshed, [this] { settings_->refreshShown(); });
 
+    GuideHost* guide = guide_.get();
+    QObject::connect(guide, &GuideHost::settingsAsked, [this] { settings_->open(); });
+    QObject::connect(guide, &GuideHost::pairNote, [this](const std::optional<std::string>& text) {
+        settings_->model().setPairNote(text);
+    });
+
     PcLink* link = link_.get();
     QObject::connect(link, &PcLink::keysIn, [this] { settings_->refreshShown(); });
     QObject::connect(link, &PcLink::runEnds, [this] { quit ? quit() : QCoreApplication::quit(); });
-
-    QObject::connect(link, &PcLink::pairConfirm,
-                     [this](const std::string& pc, const std::optional<std::string>& code) {
-                         guide_->confirm(pc, code);
-                     });
-    QObject::connect(link, &PcLink::paired, [this](const std::string& pc) { guide_->paired(pc); });
-    QObject::connect(link, &PcLink::pairLeft,
-                     [this](const std::string& pc) { guide_->pairLeft(pc); });
-    QObject::connect(link, &PcLink::codeSpent, [this](const std::string& code, bool paired) {
-        guide_->codeSpent(code, paired);
-    });
 
     QObject::connect(link, &PcLink::edgeHit, [this](const std::string& pc, bool right) {
         if (!prefs.edgeBackup()) {
