@@ -35,7 +35,9 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
                                            *camera_, *gazeFollow_, *input_, simOnly_);
     guide_ = std::make_unique<GuideHost>(d, platform_, voice, overlays, *desk_, *link_, *camera_,
                                          *gazeFollow_, *input_, *runs_, simOnly_);
-    settings_ = makeSettings();
+    settings_ = std::make_unique<SettingsHost>(*this, prefs, platform_, *desk_, *link_, *focus_,
+                                               *jumps_, *camera_, *gazeFollow_, *runs_, *record_,
+                                               *status_, commandLine_.noCamera());
     wire();
     listenToPrefs();
     overlays.simulation = simOnly_;

@@ -69,7 +69,6 @@ public:
     // Preferences: each part that caches some hears of a change to them (AppPrefs.cpp);
     // applyPrefs pushes them all, as at launch.
     void applyPrefs();
-    void resetDefaults();
 
     // The services the parts share. d and prefs: stored state, named as the rest of the
     // program reads it. iso: an ISO keyboard, from the keyboard model read at launch.
@@ -155,11 +154,10 @@ private:
     std::unique_ptr<GazeFollow> makeGazeFollow();
     std::unique_ptr<CameraSwitch> camera_;
     std::unique_ptr<CameraSwitch> makeCamera();
-    // Made in the constructor after the parts they read and drive (AppSettings.cpp); their
-    // windows go before the desk model they show.
+    // Made in the constructor after the parts they read and drive; their windows go before the
+    // desk model they show.
     std::unique_ptr<GuideHost> guide_;
     std::unique_ptr<SettingsHost> settings_;
-    std::unique_ptr<SettingsHost> makeSettings();
     // Work handed to the main thread holds this weakly, so a report that arrives after the
     // application object is gone is dropped.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

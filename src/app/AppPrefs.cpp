@@ -38,15 +38,4 @@ void App::applyPrefs() {
     prefs.announce();
 }
 
-void App::resetDefaults() {
-    prefs.reset();
-    gazeFollow_->setFollowEyes(true);
-    focus_->unstick();
-    if (!camera_->on() && !commandLine_.noCamera()) {
-        camera_->set(true, "reset");
-    }
-    status_->note("Settings are back to their defaults.");
-    log("reset to defaults");
-}
-
 } // namespace helm

@@ -15,23 +15,18 @@ void App::wire() {
     StatusView* status = status_.get();
     QObject::connect(status, &StatusView::calibrateAsked, [this] { guide_->calibrate(false); });
     QObject::connect(status, &StatusView::guideAsked, [this] { guide_->open(); });
-    QObject::connect(status, &StatusView::settingsAsked, [this](const std::string& tab) {
-        if (!tab.empty()) {
-            settings_->model().setTab(tab);
-        }
-        settings_->open();
-    });
-    QObject::connect(status, &StatusView::resetAsked, [this] { resetDefaults(); });
-    QObject::connect(status, &StatusView::refreshed, [this] { settings_->refreshShown(); });
 
     GuideHost* guide = guide_.get();
     QObject::connect(guide, &GuideHost::settingsAsked, [this] { settings_->open(); });
     QObject::connect(guide, &GuideHost::pairNote, [this](const std::optional<std::string>& text) {
         settings_->model().setPairNote(text);
     });
+    SettingsHost* settings = settings_.get();
+    QObject::connect(settings, &SettingsHost::addPCAsked, [this] { guide_->addPC(); });
+    QObject::connect(settings, &SettingsHost::calibrateAsked,
+                     [this](bool precise) { guide_->calibrate(precise); });
 
     PcLink* link = link_.get();
-    QObject::connect(link, &PcLink::keysIn, [this] { settings_->refreshShown(); });
     QObject::connect(link, &PcLink::runEnds, [this] { quit ? quit() : QCoreApplication::quit(); });
 
     QObject::connect(link, &PcLink::edgeHit, [this](const std::string& pc, bool right) {
