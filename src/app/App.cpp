@@ -1,7 +1,6 @@
 #include "app/App.h"
 
 #include "app/Log.h"
-#include "app/TestPort.h"
 #include "platform/MediaClock.h"
 #include "platform/OnMain.h"
 
@@ -111,6 +110,11 @@ void App::wireDesk() {
     model.changed();
 }
 
+TestPort::Parts App::portParts() {
+    return {prefs,  *desk_,   *link_,  *focus_,    *gazeFollow_,
+            *runs_, *remote_, *input_, *handOver_, *status_};
+}
+
 void App::run(QAction* item) {
     if (item != nullptr) {
         auto box = item->data().value<std::shared_ptr<Run>>();
@@ -177,8 +181,7 @@ void App::launch() {
     }
 
     if (std::optional<std::uint16_t> port = commandLine_.testPort()) {
-        testPort_ = std::make_unique<TestPort>(
-            [this](const std::string& line) { return TestPort::run(line, *this); });
+        testPort_ = std::make_unique<TestPort>(portParts());
         testPort_->start(*port);
     }
 

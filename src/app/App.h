@@ -16,6 +16,7 @@
 #include "app/SessionRecorder.h"
 #include "app/SettingsHost.h"
 #include "app/StatusView.h"
+#include "app/TestPort.h"
 #include "desk/Defaults.h"
 #include "desk/Prefs.h"
 #include "guide/Voice.h"
@@ -31,8 +32,6 @@ class QAction;
 class QTimer;
 
 namespace helm {
-
-class TestPort;
 
 // The application object: owns every long-lived part of the program and wires them together
 // at launch. Everything here runs on the main thread.
@@ -107,8 +106,10 @@ public:
     const SessionRecorder& recording() const { return *record_; }
     const SettingsHost& settings() const { return *settings_; }
     const ClipboardHandOver& handOver() const { return *handOver_; }
-    // The test port, once opened.
+    // The test port, once opened; the parts its commands drive, also for commands run without
+    // a port.
     const TestPort* testPort() const { return testPort_.get(); }
+    TestPort::Parts portParts();
 
     // The clock of frames, runs and checks. Test seam: gazeClock (the media clock when empty).
     std::function<double()> gazeClock;

@@ -227,7 +227,7 @@ TEST_F(AppTest, ListeningOnlyOnAMissingTailscaleIsTheProblemUntilTheSettingGoesO
     while (app->status().health() && clock.elapsed() < 3000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    EXPECT_EQ("health ok", TestPort::run("health", *app));
+    EXPECT_EQ("health ok", TestPort(app->portParts()).run("health"));
 }
 
 // Whatever could not be stored, the user hears of it, not only the log.
