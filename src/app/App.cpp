@@ -38,7 +38,6 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
                                                *jumps_, *camera_, *gazeFollow_, *runs_, *record_,
                                                *status_, commandLine_.noCamera());
     wire();
-    listenToPrefs();
     overlays.simulation = simOnly_;
     overlays.displays = platform_.displays.get();
     overlays.windows = platform_.windows.get();
@@ -113,6 +112,10 @@ void App::wireDesk() {
 TestPort::Parts App::portParts() {
     return {prefs,  *desk_,   *link_,  *focus_,    *gazeFollow_,
             *runs_, *remote_, *input_, *handOver_, *status_};
+}
+
+void App::applyPrefs() {
+    prefs.announce();
 }
 
 void App::run(QAction* item) {

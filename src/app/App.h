@@ -65,7 +65,7 @@ public:
     const CommandLine& commandLine() const { return commandLine_; }
     bool simOnly() const { return simOnly_; }
 
-    // Preferences: each part that caches some hears of a change to them (AppPrefs.cpp);
+    // Preferences: each part that caches some hears of a change to them (AppWire.cpp);
     // applyPrefs pushes them all, as at launch.
     void applyPrefs();
 
@@ -165,13 +165,12 @@ private:
     // Made in the constructor after the parts it reads (AppInput.cpp).
     std::unique_ptr<InputCapture> input_;
     std::unique_ptr<InputCapture> makeInput();
-    // Tells each part of a change to the preferences it reads.
-    void listenToPrefs();
     // What the desk keeper asks of the other parts, and the desk model's links to them.
     DeskKeeper::Hooks deskHooks();
     void wireDesk();
     void tick();
-    // Connects the news between the parts, once all are made (AppWire.cpp).
+    // Connects the news between the parts, once all are made, and tells each part of a change
+    // to the preferences it reads (AppWire.cpp).
     void wire();
     // Hands the camera engine's faces, angles and frames to the parts they concern (AppGaze.cpp).
     void wireGaze();
