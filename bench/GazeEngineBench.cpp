@@ -36,6 +36,26 @@ cv::Mat deskFace() {
 
 // Waits, untimed, until the camera queue has finished the frame before, so that the next one
 // is read rather than turned away at the door.
+// The hand-over benchmarks' start: the application, one OpenCV thread, and the desk photograph
+// (empty, with the benchmark skipped, when the photographs are missing).
+cv::Mat handOverFrame(benchmark::State& state) {
+    application();
+    cv::setNumThreads(1);
+    cv::Mat frame = deskFace();
+    if (frame.empty()) {
+        state.SkipWithError("face photographs missing: install libdlib19.1");
+    }
+    return frame;
+}
+
+// An engine that is fed frames by hand: a camera is present, but it opens no source.
+helm::GazeEngine::Options handFedEngine() {
+    helm::GazeEngine::Options options;
+    options.present = [] { return true; };
+    options.source = [] { return std::unique_ptr<helm::FrameSource>(); };
+    return options;
+}
+
 void waitIdle(const helm::GazeEngine& engine) {
     while (engine.reading())
         std::this_thread::sleep_for(std::chrono::microseconds(50));
@@ -46,18 +66,12 @@ void waitIdle(const helm::GazeEngine& engine) {
 // away because its queue was still busy. A lost hand-over that was not dropped would be a
 // frame lost on the way to the main thread.
 void BM_FrameToMainThread(benchmark::State& state) {
-    application();
-    cv::setNumThreads(1);
-    const cv::Mat frame = deskFace();
+    const cv::Mat frame = handOverFrame(state);
     if (frame.empty()) {
-        state.SkipWithError("face photographs missing: install libdlib19.1");
         return;
     }
 
-    helm::GazeEngine::Options options;
-    options.present = [] { return true; };
-    options.source = [] { return std::unique_ptr<helm::FrameSource>(); };
-    helm::GazeEngine engine(options);
+    helm::GazeEngine engine(handFedEngine());
     std::atomic<bool> arrived{false};
     engine.onAngle = [&](std::optional<helm::Angle>, std::optional<helm::Angle>, double) {
         helm::onMain([&] { arrived = true; });
@@ -102,17 +116,11 @@ BENCHMARK(BM_FrameToMainThread)
 // events at all, then it takes them. Every frame the engine read must arrive; lost counts
 // those that do not.
 void BM_FramesToBusyMainThread(benchmark::State& state) {
-    application();
-    cv::setNumThreads(1);
-    const cv::Mat frame = deskFace();
+    const cv::Mat frame = handOverFrame(state);
     if (frame.empty()) {
-        state.SkipWithError("face photographs missing: install libdlib19.1");
         return;
     }
-    helm::GazeEngine::Options options;
-    options.present = [] { return true; };
-    options.source = [] { return std::unique_ptr<helm::FrameSource>(); };
-    helm::GazeEngine engine(options);
+    helm::GazeEngine engine(handFedEngine());
     std::atomic<long> sent{0};
     long arrived = 0;
     engine.onAngle = [&](std::optional<helm::Angle>, std::optional<helm::Angle>, double) {
