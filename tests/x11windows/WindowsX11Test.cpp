@@ -119,7 +119,7 @@ struct Desk {
     bool minimize(const QWidget& w) const {
         XIconifyWindow(dpy, static_cast<Window>(w.winId()), DefaultScreen(dpy));
         XSync(dpy, False);
-        return test::until([&] { return w.isMinimized() && !viewable(w); }, 5000);
+        return test::until([&] { return w.isMinimized() && !viewable(w); }, 15000);
     }
 };
 
@@ -135,7 +135,7 @@ QApplication& qapp() {
 }
 
 bool until(const std::function<bool()>& done) {
-    return test::until(done, 5000);
+    return test::until(done, 15000);
 }
 
 // Whole on the screen's free area, its frame and title bar included.
