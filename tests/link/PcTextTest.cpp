@@ -51,8 +51,9 @@ TEST(PcText, PCNamesThatAreNotUtf8OrLookLikeThisComputerAreRefused) {
     for (const auto& c : cases) {
         auto why = PcText::pcNameProblem(c.name, c.own);
         EXPECT_EQ(why.has_value(), c.why != nullptr) << c.name;
-        if (why && c.why)
+        if (why && c.why) {
             EXPECT_NE(why->find(c.why), std::string::npos) << *why;
+        }
     }
 }
 
