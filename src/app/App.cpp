@@ -17,8 +17,9 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     : d(defaults), prefs(defaults), iso(platform.input && platform.input->iso()),
       commandLine_(std::move(commandLine)), simOnly_(commandLine_.simOnly()),
       platform_(std::move(platform)) {
-    desk_ = std::make_unique<DeskKeeper>(*this, d, simOnly_, platform_.displays.get(), deskHooks());
+    desk_ = std::make_unique<DeskKeeper>(*this, d, simOnly_, platform_.displays.get());
     link_ = std::make_unique<PcLink>(*this, *desk_, d, prefs, platform_, overlays, commandLine_);
+    camera_ = std::make_unique<CameraSwitch>(*this, platform_, commandLine_);
     JumpEffects::Hooks jumpHooks;
     jumpHooks.mouseScreen = [this] { return desk_->screen(focus_->router().mouse); };
     jumps_ =
@@ -28,10 +29,12 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     status_ = makeStatus();
     remote_ = makeRemote();
     input_ = makeInput();
-    runs_ = makeRuns();
-    record_ = makeRecording();
-    camera_ = makeCamera();
-    gazeFollow_ = makeGazeFollow();
+    gazeFollow_ = std::make_unique<GazeFollow>(*this, prefs, *desk_, *camera_, *focus_,
+                                               commandLine_.noCamera());
+    runs_ = std::make_unique<CalibrationRuns>(*this, *desk_, *link_, *camera_, *gazeFollow_, prefs,
+                                              voice, overlays);
+    record_ = std::make_unique<SessionRecorder>(*this, *desk_, *camera_, *runs_, voice, overlays,
+                                                *link_, simOnly_);
     guide_ = makeGuide();
     settings_ = makeSettings();
     wire();
@@ -82,29 +85,14 @@ App::~App() {
     d.onUnread = nullptr;
 }
 
-DeskKeeper::Hooks App::deskHooks() {
-    DeskKeeper::Hooks h;
-    h.connected = [this] { return link_->connected(); };
-    h.screensChanged = [this] {
-        guide_->model().screensChanged();
-        status_->screensChanged();
-    };
-    h.pickedScreen = [this] { return gazeFollow_->picker().current; };
-    h.restartPicker = [this](std::optional<std::string> keep) {
-        gazeFollow_->restartPicker(std::move(keep));
-    };
-    h.stopCalibration = [this] { runs_->stopCalibrationForSetupChange(); };
-    h.calibrateNewSetup = [this] { guide_->calibrate(false); };
-    h.displaysMerged = [this] { remote_->updateMoveRoute(); };
-    return h;
-}
-
 void App::wireDesk() {
     DeskModel& model = desk_->model();
     model.onIdentify = [this] { link_->identify(); };
-    const std::set<std::string>& connected = link_->connected();
-    model.agents.assign(connected.begin(), connected.end());
-    model.changed();
+    desk_->setConnected(link_->connected());
+}
+
+double App::gazeNow() const {
+    return gazeClock ? gazeClock() : mediaNow();
 }
 
 void App::run(QAction* item) {
@@ -156,7 +144,11 @@ void App::launch() {
 
     wireDesk();
 
-    wireGaze();
+    // The camera engine's own reports first, then its frames to the movie and its faces,
+    // angles and frames to following the look; the desk views' re-learn of one screen.
+    camera_->wire();
+    record_->wire();
+    gazeFollow_->wire();
     runs_->wire();
     if (commandLine_.noCamera()) {
         log("camera off (simulation)");

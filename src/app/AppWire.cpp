@@ -2,15 +2,44 @@
 // between them is connected here, in one place. A part that holds a reference to another
 // connects to that part's signals itself, in its constructor, so its own reaction runs first.
 #include "app/App.h"
-#include "app/Log.h"
-#include "desk/PCName.h"
+#include "guide/OnboardingModel.h"
+#include "windows/SettingsModel.h"
 
 #include <QCoreApplication>
-#include <utility>
 
 namespace helm {
 
 void App::wire() {
+    DeskKeeper* desk = desk_.get();
+    QObject::connect(desk, &DeskKeeper::screensChanged, [this] {
+        guide_->model().screensChanged();
+        status_->screensChanged();
+    });
+    QObject::connect(desk, &DeskKeeper::displaysMerged, [this] { remote_->updateMoveRoute(); });
+    QObject::connect(desk, &DeskKeeper::setupAdded, [this] { guide_->calibrate(false); });
+
+    // What a run shows the user, in the guide and the settings; Escape held for it.
+    CalibrationRuns* runs = runs_.get();
+    OnboardingModel* guide = &guide_->model();
+    QObject::connect(runs, &CalibrationRuns::calibratingChanged, guide,
+                     &OnboardingModel::setCalibrating);
+    QObject::connect(runs, &CalibrationRuns::calibratedChanged, guide, &OnboardingModel::setDone);
+    QObject::connect(runs, &CalibrationRuns::instructionChanged, guide,
+                     &OnboardingModel::setInstruction);
+    QObject::connect(runs, &CalibrationRuns::progressChanged, guide, &OnboardingModel::setProgress);
+    QObject::connect(runs, &CalibrationRuns::targetChanged, guide, &OnboardingModel::setTargetID);
+    QObject::connect(runs, &CalibrationRuns::problemChanged, guide,
+                     &OnboardingModel::setRunProblem);
+    QObject::connect(runs, &CalibrationRuns::calibrationAngle, guide, &OnboardingModel::setAngle);
+    QObject::connect(runs, &CalibrationRuns::checkDone, guide, &OnboardingModel::setCheckResult);
+    QObject::connect(runs, &CalibrationRuns::checkDone, [this](const std::string& sentence) {
+        settings_->model().setCheckResult(sentence);
+    });
+    QObject::connect(runs, &CalibrationRuns::escapeChanged,
+                     [this](bool held) { input_->grabEscape(held); });
+
+    QObject::connect(camera_.get(), &CameraSwitch::camerasChanged, [this] { guide_->refresh(); });
+
     PcLink* link = link_.get();
     QObject::connect(link, &PcLink::keysIn, [this] { settings_->refreshShown(); });
     QObject::connect(link, &PcLink::runEnds, [this] { quit ? quit() : QCoreApplication::quit(); });
@@ -47,27 +76,16 @@ void App::wire() {
     };
 
     QObject::connect(link, &PcLink::pcsChanged, [this] {
-        const std::set<std::string>& connected = link_->connected();
-        DeskModel& model = desk_->model();
-        model.agents.assign(connected.begin(), connected.end());
-        model.changed();
+        desk_->setConnected(link_->connected());
         desk_->checkSetup();
         jumps_->forgetSentJump(); // a PC that just logged in has no recipe yet
         jumps_->sendJump();
         input_->updateGrabs();
         status_->refresh();
     });
-    QObject::connect(link, &PcLink::displaysReported,
-                     [this](const std::string& pc, const std::vector<DisplayInfo>& displays) {
-                         Layout merged = desk_->layout();
-                         for (const std::string& line :
-                              merged.sync(pc, shownPCName(pc), displays)) {
-                             log(line);
-                         }
-                         desk_->setLayout(std::move(merged));
-                         log(pc + " has " + std::to_string(displays.size()) + " monitor(s)");
-                     });
+    QObject::connect(link, &PcLink::displaysReported, desk, &DeskKeeper::mergePCDisplays);
     QObject::connect(link, &PcLink::pcLost, [this](const std::string& pc) {
+        desk_->setConnected(link_->connected());
         remote_->sourceLost(pc);
         for (const Screen& s : std::vector<Screen>(desk_->layout().screens)) {
             if (!s.computer || link_->connected().contains(*s.computer)) {

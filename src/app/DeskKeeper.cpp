@@ -5,6 +5,7 @@
 #include "app/ScreenWatch.h"
 #include "desk/Defaults.h"
 #include "desk/DisplayList.h"
+#include "desk/PCName.h"
 #include "platform/DisplaySource.h"
 #include "ui/DarkPalette.h"
 #include "windows/DeskView.h"
@@ -41,10 +42,8 @@ std::string trimBlanks(const std::string& text) {
 
 } // namespace
 
-DeskKeeper::DeskKeeper(Services& services, Defaults& d, bool simOnly, DisplaySource* displays,
-                       Hooks hooks)
-    : d_(d), simOnly_(simOnly), displays_(displays), services_(services), hooks_(std::move(hooks)),
-      layout_(storedLayout()) {
+DeskKeeper::DeskKeeper(Services& services, Defaults& d, bool simOnly, DisplaySource* displays)
+    : d_(d), simOnly_(simOnly), displays_(displays), services_(services), layout_(storedLayout()) {
     // Changes held back while the user drags or slides reach the file within a quarter of a
     // second, so a program killed a second later has lost nothing.
     storeTimer_ = std::make_unique<QTimer>();
@@ -93,7 +92,7 @@ void DeskKeeper::setLayout(Layout layout) {
     DeskModel& desk = model();
     desk.layout = layout_;
     desk.changed();
-    hooks_.screensChanged();
+    emit screensChanged();
     setups().store(layout_);
     deskHeld_ = true;
     // A drag or slide changes the desk many times a second: its stored copies are encoded
@@ -134,6 +133,13 @@ std::string DeskKeeper::label(const std::string& id) const {
     return id;
 }
 
+void DeskKeeper::setConnected(const std::set<std::string>& pcs) {
+    connected_ = pcs;
+    DeskModel& desk = model();
+    desk.agents.assign(pcs.begin(), pcs.end());
+    desk.changed();
+}
+
 void DeskKeeper::watchDisplays() {
     syncLocalDisplays();
     // The desktop's own notices and Qt's screen signals often come together for one change:
@@ -163,12 +169,22 @@ void DeskKeeper::syncLocalDisplays() {
         }
     }
     checkSetup(ids);
+    merge(std::nullopt, hostName("This computer"), all);
+    emit displaysMerged();
+}
+
+void DeskKeeper::mergePCDisplays(const std::string& pc, const std::vector<DisplayInfo>& displays) {
+    merge(pc, shownPCName(pc), displays);
+    log(pc + " has " + std::to_string(displays.size()) + " monitor(s)");
+}
+
+void DeskKeeper::merge(const std::optional<std::string>& pc, const std::string& name,
+                       const std::vector<DisplayInfo>& displays) {
     Layout merged = layout_;
-    for (const std::string& line : merged.sync(std::nullopt, hostName("This computer"), all)) {
+    for (const std::string& line : merged.sync(pc, name, displays)) {
         log(line);
     }
     setLayout(std::move(merged));
-    hooks_.displaysMerged();
 }
 
 Setups& DeskKeeper::setups() {
@@ -218,7 +234,7 @@ void DeskKeeper::checkSetup(const std::optional<std::set<std::string>>& localScr
     Setups& all = setups();
     const std::set<std::string> here =
         localScreens ? *localScreens : Setups::Setup{"", layout_}.localScreens();
-    if (std::optional<std::string> name = all.better(here, hooks_.connected())) {
+    if (std::optional<std::string> name = all.better(here, connected_)) {
         useSetup(*name, true);
         return;
     }
@@ -249,12 +265,12 @@ void DeskKeeper::useSetup(const std::string& name, bool automatic) {
     if (!found) {
         return;
     }
-    hooks_.stopCalibration();      // one desk's steps never fit another setup's layout
+    emit setupSwitching();
     Layout target = found->layout; // before the store below may move the list
     all.store(layout_);
     all.active = name;
     setLayout(std::move(target));
-    hooks_.restartPicker(std::nullopt);
+    emit setupSwitched();
     if (automatic) {
         services_.note("Using your " + name + " setup.");
     }
@@ -271,7 +287,7 @@ void DeskKeeper::newSetup() {
     saveSetups();
     log("new setup " + name);
     services_.refresh();
-    hooks_.calibrateNewSetup();
+    emit setupAdded();
 }
 
 void DeskKeeper::renameSetup(const std::string& old, const std::string& name) {
@@ -309,10 +325,8 @@ DeskModel& DeskKeeper::model() {
         model_ = std::make_unique<DeskModel>(layout_);
         // Made with the model, so an edit is never lost, whenever the first view appears.
         model_->onChange = [this](const Layout& layout) {
-            // The edit moves no one's gaze: the picker keeps the screen it had.
-            const std::optional<std::string> current = hooks_.pickedScreen();
             setLayout(layout);
-            hooks_.restartPicker(current);
+            emit edited();
         };
         // A drag's many edits are stored a few times a second, and once more when it ends.
         model_->onDragging = [this](bool on) { d_.setLive(on); };

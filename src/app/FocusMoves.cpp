@@ -32,6 +32,10 @@ Router& FocusMoves::router() {
     return *router_;
 }
 
+void FocusMoves::setPaused(bool paused) {
+    router().setPaused(paused);
+}
+
 void FocusMoves::restartRouter() {
     router_.reset();
     router();

@@ -71,6 +71,8 @@ public:
     void warpLocal(const std::optional<Screen>& from, const Screen& to);
     // Asks for keyboard and mouse focus on a screen; manual when the user chose it.
     void lookAt(const std::string& id, double at, bool manual);
+    // The user's pause: looks move nothing until it ends.
+    void setPaused(bool paused);
     // The hotkey control-option-number: focus to the screen with that number.
     void jumpTo(int number);
     void toggleLock();

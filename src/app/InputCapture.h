@@ -86,6 +86,9 @@ public:
 
     // The input layer watches the devices.
     bool watching() const { return watching_; }
+    // Reserves Escape for a run's targets, or lets it go; only while input is watched: a key
+    // held without being seen would just be lost.
+    void grabEscape(bool on);
     // Input capture is on: the input layer watches the devices and can swallow the mouse.
     // Without it a detached pointer would leave the mouse dead.
     bool capturing() const { return capturing_; }
