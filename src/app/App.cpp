@@ -17,19 +17,22 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     : d(defaults), prefs(defaults), iso(platform.input && platform.input->iso()),
       commandLine_(std::move(commandLine)), simOnly_(commandLine_.simOnly()),
       platform_(std::move(platform)) {
-    desk_ = std::make_unique<DeskKeeper>(*this, d, simOnly_, platform_.displays.get(), deskHooks());
+    desk_ = std::make_unique<DeskKeeper>(*this, d, simOnly_, platform_.displays.get());
     link_ = std::make_unique<PcLink>(*this, *desk_, d, prefs, platform_, overlays, commandLine_);
+    camera_ = std::make_unique<CameraSwitch>(*this, platform_, commandLine_);
     jumps_ = std::make_unique<JumpEffects>(platform_, prefs, overlays, *link_);
     handOver_ = std::make_unique<ClipboardHandOver>(*this, *desk_, platform_, prefs, *link_);
     focus_ = std::make_unique<FocusMoves>(*this, platform_, prefs, simOnly_, *desk_, *link_,
                                           *jumps_, *handOver_, overlays);
     status_ = makeStatus();
-    camera_ = makeCamera();
-    gazeFollow_ = makeGazeFollow();
-    runs_ = makeRuns();
+    gazeFollow_ = std::make_unique<GazeFollow>(*this, prefs, *desk_, *camera_, *focus_,
+                                               commandLine_.noCamera());
+    runs_ = std::make_unique<CalibrationRuns>(*this, *desk_, *link_, *camera_, *gazeFollow_, prefs,
+                                              voice, overlays);
     remote_ = std::make_unique<RemoteInput>(*desk_, platform_, prefs, *link_, *focus_, *gazeFollow_,
                                             simOnly_, iso);
-    record_ = makeRecording();
+    record_ = std::make_unique<SessionRecorder>(*this, *desk_, *camera_, *runs_, voice, overlays,
+                                                *link_, simOnly_);
     input_ = std::make_unique<InputCapture>(
         *this, platform_, prefs, *link_, *desk_, *focus_,
         InputCapture::Parts{*jumps_, *camera_, *gazeFollow_, *runs_, *remote_},
@@ -84,29 +87,14 @@ App::~App() {
     d.onUnread = nullptr;
 }
 
-DeskKeeper::Hooks App::deskHooks() {
-    DeskKeeper::Hooks h;
-    h.connected = [this] { return link_->connected(); };
-    h.screensChanged = [this] {
-        guide_->model().screensChanged();
-        status_->screensChanged();
-    };
-    h.pickedScreen = [this] { return gazeFollow_->picker().current; };
-    h.restartPicker = [this](std::optional<std::string> keep) {
-        gazeFollow_->restartPicker(std::move(keep));
-    };
-    h.stopCalibration = [this] { runs_->stopCalibrationForSetupChange(); };
-    h.calibrateNewSetup = [this] { guide_->calibrate(false); };
-    h.displaysMerged = [this] { remote_->updateMoveRoute(); };
-    return h;
-}
-
 void App::wireDesk() {
     DeskModel& model = desk_->model();
     model.onIdentify = [this] { link_->identify(); };
-    const std::set<std::string>& connected = link_->connected();
-    model.agents.assign(connected.begin(), connected.end());
-    model.changed();
+    desk_->setConnected(link_->connected());
+}
+
+double App::gazeNow() const {
+    return gazeClock ? gazeClock() : mediaNow();
 }
 
 void App::run(QAction* item) {
@@ -162,7 +150,11 @@ void App::launch() {
 
     wireDesk();
 
-    wireGaze();
+    // The camera engine's own reports first, then its frames to the movie and its faces,
+    // angles and frames to following the look; the desk views' re-learn of one screen.
+    camera_->wire();
+    record_->wire();
+    gazeFollow_->wire();
     runs_->wire();
     if (commandLine_.noCamera()) {
         log("camera off (simulation)");

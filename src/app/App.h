@@ -139,25 +139,21 @@ private:
     // Made in the constructor after the desk; the hub it owns goes after the secrets it
     // reports to.
     std::unique_ptr<PcLink> link_;
-    // Made in the constructor (AppRecord.cpp); it goes after the camera engine, which films
-    // into its movie.
+    // Made in the constructor after the runs whose targets it takes down; it goes after the
+    // camera engine, which films into its movie.
     std::unique_ptr<SessionRecorder> record_;
-    std::unique_ptr<SessionRecorder> makeRecording();
     // Made in the constructor after the link it reads (AppStatus.cpp); the menu's actions
     // (AppMenu.cpp) are asked for when the menu is built at launch.
     std::unique_ptr<StatusView> status_;
     std::unique_ptr<StatusView> makeStatus();
     MenuActions menuActions();
-    // Made in the constructor after the desk and the link it shows targets on
-    // (AppCalibrate.cpp).
+    // Made in the constructor after the desk, the link, the camera and the following it
+    // takes frames from.
     std::unique_ptr<CalibrationRuns> runs_;
-    std::unique_ptr<CalibrationRuns> makeRuns();
-    // Made in the constructor (AppGaze.cpp, AppCamera.cpp): the feed outlives the engine that
-    // fills it and the guide and the settings that show it.
+    // Made in the constructor (the camera right after the link): the feed outlives the engine
+    // that fills it and the guide and the settings that show it.
     std::unique_ptr<GazeFollow> gazeFollow_;
-    std::unique_ptr<GazeFollow> makeGazeFollow();
     std::unique_ptr<CameraSwitch> camera_;
-    std::unique_ptr<CameraSwitch> makeCamera();
     // Made in the constructor (AppGuide.cpp, AppSettings.cpp); their windows go before the
     // desk model they show.
     std::unique_ptr<GuideHost> guide_;
@@ -171,14 +167,11 @@ private:
     std::unique_ptr<InputCapture> input_;
     // Tells each part of a change to the preferences it reads.
     void listenToPrefs();
-    // What the desk keeper asks of the other parts, and the desk model's links to them.
-    DeskKeeper::Hooks deskHooks();
+    // The desk model's links to the other parts.
     void wireDesk();
     void tick();
     // Connects the news between the parts, once all are made (AppWire.cpp).
     void wire();
-    // Hands the camera engine's faces, angles and frames to the parts they concern (AppGaze.cpp).
-    void wireGaze();
 
     // Made in the constructor after the link it posts through. Last: its queue finishes its
     // work before anything it reads or reports to goes.

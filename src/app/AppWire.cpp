@@ -4,14 +4,44 @@
 #include "app/App.h"
 #include "app/Log.h"
 #include "desk/PCName.h"
+#include "guide/OnboardingModel.h"
 #include "windows/SettingsModel.h"
 
 #include <QCoreApplication>
-#include <utility>
 
 namespace helm {
 
 void App::wire() {
+    DeskKeeper* desk = desk_.get();
+    QObject::connect(desk, &DeskKeeper::screensChanged, [this] {
+        guide_->model().screensChanged();
+        status_->screensChanged();
+    });
+    QObject::connect(desk, &DeskKeeper::displaysMerged, [this] { remote_->updateMoveRoute(); });
+    QObject::connect(desk, &DeskKeeper::setupAdded, [this] { guide_->calibrate(false); });
+
+    // What a run shows the user, in the guide and the settings; Escape held for it.
+    CalibrationRuns* runs = runs_.get();
+    OnboardingModel* guide = &guide_->model();
+    QObject::connect(runs, &CalibrationRuns::calibratingChanged, guide,
+                     &OnboardingModel::setCalibrating);
+    QObject::connect(runs, &CalibrationRuns::calibratedChanged, guide, &OnboardingModel::setDone);
+    QObject::connect(runs, &CalibrationRuns::instructionChanged, guide,
+                     &OnboardingModel::setInstruction);
+    QObject::connect(runs, &CalibrationRuns::progressChanged, guide, &OnboardingModel::setProgress);
+    QObject::connect(runs, &CalibrationRuns::targetChanged, guide, &OnboardingModel::setTargetID);
+    QObject::connect(runs, &CalibrationRuns::problemChanged, guide,
+                     &OnboardingModel::setRunProblem);
+    QObject::connect(runs, &CalibrationRuns::calibrationAngle, guide, &OnboardingModel::setAngle);
+    QObject::connect(runs, &CalibrationRuns::checkDone, guide, &OnboardingModel::setCheckResult);
+    QObject::connect(runs, &CalibrationRuns::checkDone, [this](const std::string& sentence) {
+        settings_->model().setCheckResult(sentence);
+    });
+    QObject::connect(runs, &CalibrationRuns::escapeChanged,
+                     [this](bool held) { input_->grabEscape(held); });
+
+    QObject::connect(camera_.get(), &CameraSwitch::camerasChanged, [this] { guide_->refresh(); });
+
     QObject::connect(focus_.get(), &FocusMoves::keysReachedPC,
                      [this](const std::string& computerName) {
                          if (!guide_->model().firstSwitch()) {
@@ -49,10 +79,7 @@ void App::wire() {
     });
 
     QObject::connect(link, &PcLink::pcsChanged, [this] {
-        const std::set<std::string>& connected = link_->connected();
-        DeskModel& model = desk_->model();
-        model.agents.assign(connected.begin(), connected.end());
-        model.changed();
+        desk_->setConnected(link_->connected());
         desk_->checkSetup();
         jumps_->forgetSentJump(); // a PC that just logged in has no recipe yet
         jumps_->sendJump();
@@ -68,6 +95,7 @@ void App::wire() {
     // as they were made, let go of it: a lost input source starts focus afresh at home, and
     // moving focus first would hand the clipboard to the PC that is gone.
     QObject::connect(link, &PcLink::pcLost, [this] {
+        desk_->setConnected(link_->connected());
         focus_->leaveUnlinkedScreens();
         input_->updateGrabs();
         status_->refresh();

@@ -3,15 +3,14 @@
 #include "app/CalibrationRuns.h"
 
 #include "app/DeskKeeper.h"
+#include "app/GazeFollow.h"
 #include "app/Log.h"
 #include "app/NumberText.h"
 #include "app/PcLink.h"
-#include "desk/Prefs.h"
-#include "guide/OnboardingModel.h"
+#include "gaze/CalFit.h"
 #include "guide/Voice.h"
 #include "link/Wire.h"
 #include "overlays/panels/LocalOverlays.h"
-#include "platform/Platform.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,12 +26,31 @@ const std::string noFaceHelp =
 } // namespace
 
 CalibrationRuns::CalibrationRuns(Services& services, DeskKeeper& desk, PcLink& link,
-                                 const Prefs& prefs, Voice& voice, LocalOverlays& overlays,
-                                 Platform& platform, Hooks hooks)
-    : desk_(desk), link_(link), prefs_(prefs), voice_(voice), overlays_(overlays),
-      platform_(platform), services_(services), hooks_(std::move(hooks)) {}
+                                 CameraSwitch& camera, GazeFollow& gaze, Prefs& prefs, Voice& voice,
+                                 LocalOverlays& overlays)
+    : desk_(desk), link_(link), camera_(camera), gaze_(gaze), prefs_(prefs), voice_(voice),
+      overlays_(overlays), services_(services) {
+    connect(&camera_, &CameraSwitch::runMustEnd, this, &CalibrationRuns::endRun);
+    connect(&camera_, &CameraSwitch::framesCame, this, &CalibrationRuns::frameArrived);
+    connect(&camera_, &CameraSwitch::runRefused, this, &CalibrationRuns::problemChanged);
+    connect(&gaze_, &GazeFollow::frame, this, &CalibrationRuns::take);
+    connect(&desk_, &DeskKeeper::setupSwitching, this,
+            &CalibrationRuns::stopCalibrationForSetupChange);
+    // The calibration's samples are kept with the desk: another mix of head and eyes refits it.
+    listening_ = prefs_.listen({PrefKey::eyeMix}, [this] {
+        const Layout& now = desk_.layout();
+        if (now.cal && now.mix != prefs_.eyeMix()) {
+            Layout refitted = now;
+            helm::apply(*refitted.cal, refitted, prefs_.eyeMix());
+            desk_.setLayout(std::move(refitted));
+            log("head/eyes mix " + shortest(prefs_.eyeMix()));
+        }
+    });
+}
 
-CalibrationRuns::~CalibrationRuns() = default;
+CalibrationRuns::~CalibrationRuns() {
+    prefs_.unlisten(listening_);
+}
 
 std::optional<std::string> CalibrationRuns::reachablePC(const Screen& s) const {
     if (!s.computer || link_.connected().count(*s.computer) == 0) {
@@ -81,8 +99,8 @@ void CalibrationRuns::startCalibration(const std::optional<std::vector<std::stri
     if (screens.empty()) {
         return;
     }
-    if (!hooks_.mayStart([this, only, warmUp, precise] { startCalibration(only, warmUp, precise); },
-                         "Calibration", "setup")) {
+    if (!camera_.forRun([this, only, warmUp, precise] { startCalibration(only, warmUp, precise); },
+                        "Calibration", "setup")) {
         return;
     }
     if (checking_) {
@@ -91,11 +109,11 @@ void CalibrationRuns::startCalibration(const std::optional<std::vector<std::stri
     }
     preciseRun_ = precise;
     calibrator_.emplace(screens, warmUp, services_.now(), precise);
+    holdCamera();
     ++calRun_;
-    OnboardingModel& guide = hooks_.guide();
-    guide.setCalibrating(true);
-    guide.setDone(false);
-    guide.setRunProblem(std::nullopt);
+    emit calibratingChanged(true);
+    emit calibratedChanged(false);
+    emit problemChanged(std::nullopt);
     log(format("calibration: %zu steps", calibrator_->steps.size()));
     lastFrameAt_ = services_.now();
     nextPrompt();
@@ -117,10 +135,9 @@ void CalibrationRuns::nextPrompt() {
         // The camera step prompts on this computer's screen; the others darken every screen.
         showTarget(std::nullopt, CalCorner::c, target.kind == CalTarget::Kind::camera);
     }
-    OnboardingModel& guide = hooks_.guide();
-    guide.setInstruction(step->prompt);
-    guide.setProgress(calibrator_->progress());
-    guide.setTargetID(corner ? std::optional<std::string>(target.screen) : std::nullopt);
+    emit instructionChanged(step->prompt);
+    emit progressChanged(calibrator_->progress());
+    emit targetChanged(corner ? std::optional<std::string>(target.screen) : std::nullopt);
     desk_.model().message = step->prompt;
     desk_.model().changed();
     calibrator_->ready(services_.now());
@@ -167,13 +184,27 @@ void CalibrationRuns::hideTargets() {
     }
 }
 
+void CalibrationRuns::take(const std::optional<Angle>& head, const std::optional<Angle>& eye,
+                           const std::optional<Angle>& gaze, double at, bool& taken) {
+    frameArrived(at);
+    // The run's frames are its own; the status is left alone frame by frame.
+    if (calibrator_) {
+        calibrate(head, eye, at);
+        emit calibrationAngle(gaze);
+        taken = true;
+    } else if (checking_) {
+        checkFeed(gaze, at);
+        taken = true;
+    }
+}
+
 void CalibrationRuns::calibrate(const std::optional<Angle>& head, const std::optional<Angle>& eye,
                                 double at) {
     if (!calibrator_) {
         return;
     }
-    if (!head && at - hooks_.lastFaceAt() > 3 && !hooks_.toldNoFace()) {
-        hooks_.noFaceTold();
+    if (!head && at - gaze_.lastFaceAt() > 3 && !gaze_.toldNoFace()) {
+        gaze_.markNoFaceTold();
         // The step starts over once the help has been spoken, in this run only.
         voice_.say(noFaceHelp, [this, alive = std::weak_ptr<int>(alive_), run = calRun_] {
             if (alive.lock() && calibrator_ && calRun_ == run) {
@@ -182,7 +213,7 @@ void CalibrationRuns::calibrate(const std::optional<Angle>& head, const std::opt
         });
     }
     const std::optional<Calibrator::Event> event =
-        calibrator_->feed(head, eye, prefs_.eyeMix(), at, hooks_.headPos());
+        calibrator_->feed(head, eye, prefs_.eyeMix(), at, gaze_.headPos());
     overlays_.progress.setValue(calibrator_->hold);
     sendHold(calibrator_->hold);
     if (!event) {
@@ -201,15 +232,15 @@ void CalibrationRuns::finishCalibration() {
     Layout fitted = desk_.layout();
     calibrator_->apply(fitted, prefs_.eyeMix());
     desk_.setLayout(std::move(fitted));
-    hooks_.restartPicker(); // the next frame may choose a screen at once
+    gaze_.restartPicker(); // the next frame may choose a screen at once
     calibrator_.reset();
+    holdCamera();
     ++calRun_;
     hideTargets();
-    OnboardingModel& guide = hooks_.guide();
-    guide.setCalibrating(false);
-    guide.setInstruction(std::nullopt);
-    guide.setProgress(1);
-    guide.setDone(true);
+    emit calibratingChanged(false);
+    emit instructionChanged(std::nullopt);
+    emit progressChanged(1);
+    emit calibratedChanged(true);
     desk_.model().message =
         "Every screen is calibrated. In Flat view you can drag or resize a box if "
         "one is a little off.";
@@ -236,12 +267,12 @@ void CalibrationRuns::finishCalibration() {
 }
 
 void CalibrationRuns::stopCalibration() {
-    hooks_.forgetWaitingRun(); // a run waiting for the camera is stopped too
+    camera_.dropWaitingRun(); // a run waiting for the camera is stopped too
     calibrator_.reset();
+    holdCamera();
     ++calRun_;
-    OnboardingModel& guide = hooks_.guide();
-    guide.setCalibrating(false);
-    guide.setInstruction(std::nullopt);
+    emit calibratingChanged(false);
+    emit instructionChanged(std::nullopt);
     voice_.say("");
     hideTargets();
 }
@@ -275,7 +306,7 @@ void CalibrationRuns::endRun(const std::string& sentence, bool another) {
     } else {
         return;
     }
-    hooks_.guide().setRunProblem(text);
+    emit problemChanged(text);
     services_.problem(text);
 }
 
@@ -292,10 +323,7 @@ void CalibrationRuns::holdEscape(bool on) {
         return;
     }
     escapeHeld_ = on;
-    // Only while input is watched: a key held without being seen would just be lost.
-    if (platform_.input && hooks_.inputWatched()) {
-        platform_.input->grabEscape(on);
-    }
+    emit escapeChanged(on);
 }
 
 void CalibrationRuns::stopRunByEscape() {

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "app/CameraSwitch.h"
 #include "app/Services.h"
 #include "desk/Angle.h"
 #include "desk/CalCorner.h"
+#include "desk/Prefs.h"
 #include "desk/Screen.h"
-#include "desk/V3.h"
 #include "gaze/AccuracyCheck.h"
 #include "gaze/Calibrator.h"
 
-#include <functional>
+#include <QObject>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,53 +19,28 @@
 namespace helm {
 
 class DeskKeeper;
+class GazeFollow;
 class LocalOverlays;
-class OnboardingModel;
 class PcLink;
-class Prefs;
 class Voice;
-struct Platform;
 
 // Calibration runs and the accuracy check: one target at a time on this computer's screens and
-// on the connected PCs', every frame fed to the run instead of the picker, and at the end the
+// on the connected PCs', every frame taken from the picker for the run, and at the end the
 // fitted layout or the share of looks the picker got right. A run that loses its camera, gets
-// no frame for frameWait or meets Escape ends with nothing stored. Main thread only.
-class CalibrationRuns {
-public:
-    // What the runs ask of the rest of the program.
-    struct Hooks {
-        // The set-up guide's model, which shows a run's prompts, progress and problems.
-        std::function<OnboardingModel&()> guide;
-        // The settings show the latest check's sentence.
-        std::function<void(const std::string& sentence)> checkResult;
-        // Whether a run may start now, as the camera allows. again: the start, run once a
-        // camera that failed before opens; what: "Calibration" or "The accuracy check"; why:
-        // the reason for turning the camera on.
-        std::function<bool(std::function<void()> again, const std::string& what,
-                           const std::string& why)>
-            mayStart;
-        // A run waiting for the camera to open is stopped too.
-        std::function<void()> forgetWaitingRun;
-        // A fresh gaze picker: the next frame may choose a screen at once.
-        std::function<void()> restartPicker;
-        // The face reading: when a face was last seen, whether its absence was told in this
-        // absence, and that it now is.
-        std::function<double()> lastFaceAt;
-        std::function<bool()> toldNoFace;
-        std::function<void()> noFaceTold;
-        // The head's position, when known.
-        std::function<std::optional<V3>()> headPos;
-        // This computer's input is watched: a key reserved without being seen would be lost.
-        std::function<bool()> inputWatched;
-    };
+// no frame for frameWait, meets Escape or sees the desk switch to another setup ends with
+// nothing stored; while one runs the camera knows it. What a run shows the user (its state,
+// prompts, progress, problems and result) is told as its signals. Main thread only.
+class CalibrationRuns : public QObject {
+    Q_OBJECT
 
+public:
     // Frames reach runs: a run that gets none for frameWait ends, checked on every tick of the
     // main timer.
-    static constexpr double frameWait = 5;
+    static constexpr double frameWait = CameraSwitch::frameWait;
 
-    CalibrationRuns(Services& services, DeskKeeper& desk, PcLink& link, const Prefs& prefs,
-                    Voice& voice, LocalOverlays& overlays, Platform& platform, Hooks hooks);
-    ~CalibrationRuns();
+    CalibrationRuns(Services& services, DeskKeeper& desk, PcLink& link, CameraSwitch& camera,
+                    GazeFollow& gaze, Prefs& prefs, Voice& voice, LocalOverlays& overlays);
+    ~CalibrationRuns() override;
 
     CalibrationRuns(const CalibrationRuns&) = delete;
     CalibrationRuns& operator=(const CalibrationRuns&) = delete;
@@ -109,15 +86,34 @@ public:
     bool escapeHeld() const { return escapeHeld_; }
     void stopRunByEscape();
 
+signals:
+    // A calibration runs or not; the last one stored its fitted layout.
+    void calibratingChanged(bool on);
+    void calibratedChanged(bool done);
+    // The step's prompt (none between runs), the run's progress from 0 to 1, and the screen the
+    // current target shows on (none when the step has no screen).
+    void instructionChanged(const std::optional<std::string>& text);
+    void progressChanged(double progress);
+    void targetChanged(const std::optional<std::string>& id);
+    // Why a run ended or could not start; none once one starts.
+    void problemChanged(const std::optional<std::string>& text);
+    // Where the user looks, frame by frame while a calibration runs.
+    void calibrationAngle(const std::optional<helm::Angle>& angle);
+    // The latest check's sentence.
+    void checkDone(const std::string& sentence);
+    // Escape is reserved while a run's targets show, and let go after.
+    void escapeChanged(bool held);
+
 private:
     DeskKeeper& desk_;
     PcLink& link_;
-    const Prefs& prefs_;
+    CameraSwitch& camera_;
+    GazeFollow& gaze_;
+    Prefs& prefs_;
+    Prefs::Token listening_;
     Voice& voice_;
     LocalOverlays& overlays_;
-    Platform& platform_;
     Services& services_;
-    Hooks hooks_;
 
     std::optional<Calibrator> calibrator_;
     std::optional<AccuracyCheck> checking_;
@@ -129,10 +125,13 @@ private:
     bool preciseRun_ = false;
     // The hold last sent to the PC that shows the target, in percent.
     int sentHold_ = 0;
-    // The last frame's time.
+    // The last frame's time, whether it showed a face or not.
     double lastFrameAt_ = 0;
     bool escapeHeld_ = false;
 
+    // A frame: a running calibration or check takes it from the picker.
+    void take(const std::optional<Angle>& head, const std::optional<Angle>& eye,
+              const std::optional<Angle>& gaze, double at, bool& taken);
     // The PC that shows the screen, while it is connected.
     std::optional<std::string> reachablePC(const Screen& s) const;
     void nextPrompt();
@@ -145,6 +144,8 @@ private:
     // this computer's first screen.
     void showTarget(const std::optional<std::string>& on, CalCorner at, bool camera);
     void holdEscape(bool on);
+    // The camera hears whether a calibration or a check runs, after every change of either.
+    void holdCamera() { camera_.setRunGoing(calibrator_ || checking_); }
 
     // Work posted for later holds this weakly, so it does nothing once the runs are gone.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -2,10 +2,10 @@
 #include "app/CalibrationRuns.h"
 
 #include "app/DeskKeeper.h"
+#include "app/GazeFollow.h"
 #include "app/Log.h"
 #include "app/NumberText.h"
 #include "app/PcLink.h"
-#include "guide/OnboardingModel.h"
 #include "guide/Voice.h"
 #include "overlays/panels/LocalOverlays.h"
 
@@ -30,12 +30,13 @@ void CalibrationRuns::startCheck() {
         services_.problem("Connect and learn at least two screens to check accuracy.");
         return;
     }
-    if (!hooks_.mayStart([this] { startCheck(); }, "The accuracy check", "accuracy check")) {
+    if (!camera_.forRun([this] { startCheck(); }, "The accuracy check", "accuracy check")) {
         return;
     }
     checking_.emplace(std::move(eligible));
+    holdCamera();
     ++checkRun_;
-    hooks_.guide().setRunProblem(std::nullopt);
+    emit problemChanged(std::nullopt);
     log(format("accuracy check: %zu looks", checking_->list.size()));
     lastFrameAt_ = services_.now();
     nextCheck();
@@ -54,7 +55,7 @@ void CalibrationRuns::nextCheck() {
     checking_->start = services_.now();
     showTarget(s.id, CalCorner::c, false);
     voice_.say(format("Screen %d.", s.number));
-    hooks_.guide().setInstruction(format("Screen %d: look at the dot in the middle.", s.number));
+    emit instructionChanged(format("Screen %d: look at the dot in the middle.", s.number));
     services_.after(AccuracyCheck::lookSecs,
                     [this, alive = std::weak_ptr<int>(alive_), run = checkRun_] {
                         if (alive.lock() && checking_ && checkRun_ == run) {
@@ -67,7 +68,7 @@ void CalibrationRuns::checkFeed(const std::optional<Angle>& a, double at) {
     if (!checking_) {
         return;
     }
-    if (std::optional<double> ring = checking_->feed(a, desk_.layout(), at, hooks_.headPos())) {
+    if (std::optional<double> ring = checking_->feed(a, desk_.layout(), at, gaze_.headPos())) {
         overlays_.progress.setValue(*ring);
     }
 }
@@ -78,10 +79,10 @@ void CalibrationRuns::finishCheck() {
     }
     const AccuracyCheck done = std::move(*checking_);
     checking_.reset();
+    holdCamera();
     ++checkRun_;
     hideTargets();
-    OnboardingModel& guide = hooks_.guide();
-    guide.setInstruction(std::nullopt);
+    emit instructionChanged(std::nullopt);
 
     const int p = done.percent();
     std::string sentence = format("Helmvantor picked the right screen %d%% of the time.", p);
@@ -92,8 +93,7 @@ void CalibrationRuns::finishCheck() {
                                s->number);
         }
     }
-    guide.setCheckResult(sentence);
-    hooks_.checkResult(sentence);
+    emit checkDone(sentence);
     voice_.chime("Glass");
     voice_.say(format("Accuracy %d percent.", p));
     services_.note(sentence);
@@ -124,14 +124,16 @@ void CalibrationRuns::stopCheck() {
         return;
     }
     checking_.reset();
+    holdCamera();
     ++checkRun_;
-    hooks_.guide().setInstruction(std::nullopt);
+    emit instructionChanged(std::nullopt);
     voice_.say("");
     hideTargets();
 }
 
 void CalibrationRuns::dropCheck() {
     checking_.reset();
+    holdCamera();
 }
 
 } // namespace helm

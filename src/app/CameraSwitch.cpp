@@ -1,6 +1,5 @@
 #include "app/CameraSwitch.h"
 
-#include "app/CalibrationRuns.h"
 #include "app/CommandLine.h"
 #include "app/Log.h"
 #include "app/NumberText.h"
@@ -18,10 +17,8 @@ const std::string switchedOff = "Camera switched off";
 
 } // namespace
 
-CameraSwitch::CameraSwitch(Services& services, Platform& platform, const CommandLine& commandLine,
-                           Hooks hooks)
-    : platform_(platform), commandLine_(commandLine), services_(services),
-      hooks_(std::move(hooks)) {}
+CameraSwitch::CameraSwitch(Services& services, Platform& platform, const CommandLine& commandLine)
+    : platform_(platform), commandLine_(commandLine), services_(services) {}
 
 CameraSwitch::~CameraSwitch() = default;
 
@@ -56,11 +53,10 @@ GazeEngine& CameraSwitch::gaze() {
     return *gaze_;
 }
 
-void CameraSwitch::wire(const std::function<void(GazeEngine&)>& others) {
+void CameraSwitch::wire() {
     GazeEngine& engine = gaze();
     engine.onLog = [](const std::string& line) { log(line); };
     engine.onAway = [this] { nobodyThere(); };
-    others(engine);
     engine.onFailure = [this](CameraTrouble trouble, const std::string& why) {
         failed(trouble, why);
     };
@@ -87,7 +83,7 @@ void CameraSwitch::set(bool on, const std::string& why) {
             return;
         }
         on_ = true;
-        hooks_.feedOn(true);
+        emit switched(true);
         start();
     } else {
         away_ = false;
@@ -101,14 +97,14 @@ void CameraSwitch::set(bool on, const std::string& why) {
         on_ = false;
         frames_.reset();
         asked_.reset();
-        hooks_.feedOn(false);
+        emit switched(false);
         gaze().stop();
         // A run or a recording without its camera would only wait for frames that never come.
         if (std::exchange(afterOpens_, {})) {
             refuseRun(waitingRun_, switchedOff);
         }
-        hooks_.endRun(switchedOff, false);
-        hooks_.endRecording("the camera was switched off", switchedOff);
+        emit runMustEnd(switchedOff, false);
+        emit recordingMustEnd("the camera was switched off", switchedOff);
     }
     log("camera " + std::string(on ? "on" : "off") + " (" + why + ")");
     services_.refresh();
@@ -137,10 +133,10 @@ void CameraSwitch::failed(CameraTrouble trouble, const std::string& why) {
     asked_.reset();
     if (on_) {
         on_ = false;
-        hooks_.feedOn(false);
+        emit switched(false);
         gaze().stop();
         // The movie ends with the camera; a cut-off film is no recording.
-        hooks_.endRecording("the camera stopped", std::nullopt);
+        emit recordingMustEnd("the camera stopped", std::nullopt);
         log("camera off (" + why + ")");
         trouble_ = sentence(health);
     } else {
@@ -153,7 +149,7 @@ void CameraSwitch::failed(CameraTrouble trouble, const std::string& why) {
     } else {
         // Calibrated with one camera and checked or finished with another, the angles would
         // not fit together: the run ends, and the other camera serves the next one.
-        hooks_.endRun(text, another);
+        emit runMustEnd(text, another);
     }
     scheduleRetry(trouble);
     services_.refresh();
@@ -199,7 +195,7 @@ void CameraSwitch::opened() {
     frames_ = FrameCount{gaze().captured, services_.now()};
     if (!on_) {
         on_ = true;
-        hooks_.feedOn(true);
+        emit switched(true);
         log("camera on (" + retryWhy_ + ")");
     }
     trouble_.reset();
@@ -210,7 +206,7 @@ void CameraSwitch::opened() {
 }
 
 void CameraSwitch::devicesChanged() {
-    hooks_.camerasChanged();
+    emit camerasChanged();
     if (!switchedOn()) {
         return;
     }
@@ -244,7 +240,7 @@ void CameraSwitch::letGo(bool ours) {
 void CameraSwitch::checkFrames() {
     // An open held by its driver would keep the camera waiting for good: counted as a
     // failure, it is tried again as one, on a fresh reader.
-    if (asked_ && services_.now() - *asked_ >= CalibrationRuns::frameWait && !hooks_.runGoing()) {
+    if (asked_ && services_.now() - *asked_ >= frameWait && !runGoing_) {
         failed(CameraTrouble::stopped, "the camera did not answer for 5 s");
         return;
     }
@@ -255,13 +251,13 @@ void CameraSwitch::checkFrames() {
     const double now = services_.now();
     if (frames != frames_->frames) {
         frames_ = FrameCount{frames, now};
-        hooks_.framesCame(now);
+        emit framesCame(now);
         retry_.reset(); // it works: a later failure starts the waits afresh
         return;
     }
     // A driver may hold a read for good without an error; only the count tells. A run ends
     // first, in its own words, and the camera goes on the next tick.
-    if (now - frames_->at >= CalibrationRuns::frameWait && !hooks_.runGoing()) {
+    if (now - frames_->at >= frameWait && !runGoing_) {
         failed(CameraTrouble::stopped, "no picture from the camera for 5 s");
     }
 }
@@ -273,7 +269,7 @@ void CameraSwitch::nobodyThere() {
     // A recording asks the user to look away and leave for up to 12 s, and a calibration or a
     // check waits on its target while no face is seen; switching off would end either. Once
     // they are over, an absence that goes on still switches it off.
-    if (hooks_.recording() || hooks_.runGoing()) {
+    if (recording_ || runGoing_) {
         gaze().watchAbsence();
         return;
     }
@@ -282,7 +278,7 @@ void CameraSwitch::nobodyThere() {
     away_ = true;
     frames_.reset();
     asked_.reset();
-    hooks_.feedOn(false);
+    emit switched(false);
     gaze().stop();
     log("camera off (nobody there for 10 s)");
     services_.refresh();
@@ -317,7 +313,7 @@ bool CameraSwitch::forRun(std::function<void()> again, const std::string& what,
 
 void CameraSwitch::refuseRun(const std::string& what, const std::string& why) {
     const std::string text = why + ". " + what + " needs a picture from the camera.";
-    hooks_.runProblem(text);
+    emit runRefused(text);
     services_.problem(text);
     log(std::string(what == "Calibration" ? "calibration" : "accuracy check") +
         " not started: " + lowerFirst(why));

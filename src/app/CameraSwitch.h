@@ -4,6 +4,8 @@
 #include "app/Services.h"
 #include "platform/CameraTrouble.h"
 
+#include <QObject>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,33 +21,19 @@ struct Platform;
 // or a recording at once), off when nobody is there outside a run, and a camera that is
 // missing, failing or silent tried again, later each time, until it runs; a busy one every few
 // seconds, and at once when its holder lets it go. A calibration or a check that would get no
-// picture is refused before its screens go dark. Owns the camera engine. Main thread only.
-class CameraSwitch {
-public:
-    // What the switch asks of the rest of the program.
-    struct Hooks {
-        // The previews show the camera on or off.
-        std::function<void(bool on)> feedOn;
-        // A calibration or an accuracy check runs; a recording runs or its movie is finishing.
-        std::function<bool()> runGoing;
-        std::function<bool()> recording;
-        // Ends a running calibration or check in the sentence's words; another: a camera other
-        // than the one that went is there.
-        std::function<void(const std::string& sentence, bool another)> endRun;
-        // Ends a recording with why; sentence, when given, is told once its movie has finished.
-        std::function<void(const std::string& why, std::optional<std::string> sentence)>
-            endRecording;
-        // The camera's frame count grew: the runs count that as a frame.
-        std::function<void(double at)> framesCame;
-        // The guide says why a run could not start.
-        std::function<void(const std::string& text)> runProblem;
-        // Cameras were plugged in or out: the guide's camera page follows.
-        std::function<void()> camerasChanged;
-    };
+// picture is refused before its screens go dark. Owns the camera engine. The runs and the
+// recorder tell it while they hold the camera; what it does to them is told as its signals.
+// Main thread only.
+class CameraSwitch : public QObject {
+    Q_OBJECT
 
-    CameraSwitch(Services& services, Platform& platform, const CommandLine& commandLine,
-                 Hooks hooks);
-    ~CameraSwitch();
+public:
+    // Frames reach runs: a run that gets none for frameWait ends; outside a run, the camera
+    // that sends none for as long is tried again.
+    static constexpr double frameWait = 5;
+
+    CameraSwitch(Services& services, Platform& platform, const CommandLine& commandLine);
+    ~CameraSwitch() override;
 
     CameraSwitch(const CameraSwitch&) = delete;
     CameraSwitch& operator=(const CameraSwitch&) = delete;
@@ -71,6 +59,13 @@ public:
     bool forRun(std::function<void()> again, const std::string& what, const std::string& why);
     // A run waiting for the camera to open is stopped.
     void dropWaitingRun() { afterOpens_ = {}; }
+    // A calibration or an accuracy check runs; a recording runs or its movie is finishing.
+    // While either holds the camera, nobody there and a camera gone quiet leave it on: the
+    // run ends first, in its own words.
+    void setRunGoing(bool going) { runGoing_ = going; }
+    void setRecording(bool recording) { recording_ = recording; }
+    bool runGoing() const { return runGoing_; }
+    bool recording() const { return recording_; }
 
     // Outside a run, a camera that is open and sends no frame for the runs' frameWait counts as
     // stopped and is tried again as a failing one is; on every tick of the main timer.
@@ -81,21 +76,37 @@ public:
     // The engine when it was made, else null; nothing is made for asking.
     const GazeEngine* madeGaze() const { return gaze_.get(); }
     // Wires the engine's reports of the camera itself (opened, failed, devices, let go, nobody
-    // there); others hands its faces, angles and frames to the rest of the program. At launch.
-    void wire(const std::function<void(GazeEngine&)>& others);
+    // there); at launch, before the parts above take its faces, angles and frames.
+    void wire();
 
     // Test seam: makes the camera engine on first use (the platform's camera when empty).
     std::function<std::unique_ptr<GazeEngine>()> makeGaze;
     // Test seam: whether it runs, arranged without a camera.
     bool& onForTest() { return on_; }
 
+signals:
+    // It started or stopped running: the previews show it.
+    void switched(bool on);
+    // A running calibration or check ends in the sentence's words; another: a camera other
+    // than the one that went is there.
+    void runMustEnd(const std::string& sentence, bool another);
+    // A recording ends with why; sentence, when given, is told once its movie has finished.
+    void recordingMustEnd(const std::string& why, const std::optional<std::string>& sentence);
+    // The camera's frame count grew: the runs count that as a frame.
+    void framesCame(double at);
+    // A run could not start, in the words the guide and a note give.
+    void runRefused(const std::string& text);
+    // Cameras were plugged in or out.
+    void camerasChanged();
+
 private:
     Platform& platform_;
     const CommandLine& commandLine_;
     Services& services_;
-    Hooks hooks_;
 
     bool on_ = false;
+    bool runGoing_ = false;
+    bool recording_ = false;
     bool wanted_ = false;
     bool away_ = false;
     std::optional<std::string> trouble_;

@@ -46,10 +46,8 @@ std::string trimBlanks(const std::string& text) {
 
 } // namespace
 
-DeskKeeper::DeskKeeper(Services& services, Defaults& d, bool simOnly, DisplaySource* displays,
-                       Hooks hooks)
-    : d_(d), simOnly_(simOnly), displays_(displays), services_(services), hooks_(std::move(hooks)),
-      layout_(storedLayout()) {
+DeskKeeper::DeskKeeper(Services& services, Defaults& d, bool simOnly, DisplaySource* displays)
+    : d_(d), simOnly_(simOnly), displays_(displays), services_(services), layout_(storedLayout()) {
     // Changes held back while the user drags or slides reach the file within a quarter of a
     // second, so a program killed a second later has lost nothing.
     storeTimer_ = std::make_unique<QTimer>();
@@ -99,7 +97,7 @@ void DeskKeeper::apply(Layout layout) {
     DeskModel& desk = model();
     desk.layout = layout_;
     desk.changed();
-    hooks_.screensChanged();
+    emit screensChanged();
     setups().store(layout_);
     deskHeld_ = true;
 }
@@ -165,6 +163,13 @@ std::string DeskKeeper::label(const std::string& id) const {
     return id;
 }
 
+void DeskKeeper::setConnected(const std::set<std::string>& pcs) {
+    connected_ = pcs;
+    DeskModel& desk = model();
+    desk.agents.assign(pcs.begin(), pcs.end());
+    desk.changed();
+}
+
 void DeskKeeper::watchDisplays() {
     syncLocalDisplays();
     // The desktop's own notices and Qt's screen signals often come together for one change:
@@ -199,7 +204,7 @@ void DeskKeeper::syncLocalDisplays() {
         log(line);
     }
     setLayout(std::move(merged));
-    hooks_.displaysMerged();
+    emit displaysMerged();
 }
 
 Setups& DeskKeeper::setups() {
@@ -249,7 +254,7 @@ void DeskKeeper::checkSetup(const std::optional<std::set<std::string>>& localScr
     Setups& all = setups();
     const std::set<std::string> here =
         localScreens ? *localScreens : Setups::Setup{"", layout_}.localScreens();
-    if (std::optional<std::string> name = all.better(here, hooks_.connected())) {
+    if (std::optional<std::string> name = all.better(here, connected_)) {
         useSetup(*name, true);
         return;
     }
@@ -280,12 +285,12 @@ void DeskKeeper::useSetup(const std::string& name, bool automatic) {
     if (!found) {
         return;
     }
-    hooks_.stopCalibration();      // one desk's steps never fit another setup's layout
+    emit setupSwitching();
     Layout target = found->layout; // before the store below may move the list
     all.store(layout_);
     all.active = name;
     setLayout(std::move(target));
-    hooks_.restartPicker(std::nullopt);
+    emit setupSwitched();
     if (automatic) {
         services_.note("Using your " + name + " setup.");
     }
@@ -302,7 +307,7 @@ void DeskKeeper::newSetup() {
     saveSetups();
     log("new setup " + name);
     services_.refresh();
-    hooks_.calibrateNewSetup();
+    emit setupAdded();
 }
 
 void DeskKeeper::renameSetup(const std::string& old, const std::string& name) {
@@ -340,10 +345,8 @@ DeskModel& DeskKeeper::model() {
         model_ = std::make_unique<DeskModel>(layout_);
         // Made with the model, so an edit is never lost, whenever the first view appears.
         model_->onChange = [this](const Layout& layout) {
-            // The edit moves no one's gaze: the picker keeps the screen it had.
-            const std::optional<std::string> current = hooks_.pickedScreen();
             setLayout(layout);
-            hooks_.restartPicker(current);
+            emit edited();
         };
         // A drag's many edits are stored a few times a second, and once more when it ends.
         model_->onDragging = [this](bool on) { d_.setLive(on); };

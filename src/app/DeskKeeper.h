@@ -6,10 +6,10 @@
 #include "desk/Layout.h"
 #include "desk/Setups.h"
 
+#include <QObject>
 #include <QWidget>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -26,29 +26,16 @@ class ScreenWatch;
 
 // Keeps the desk: the working layout and its stored copy, the named setups, this computer's
 // displays merged in as they change, and the desk model and window that show and edit it.
-// Every change of the layout goes through setLayout. Main thread only.
-class DeskKeeper {
-public:
-    // What the keeper asks of the rest of the program; each is filled in by the owner.
-    struct Hooks {
-        // The PCs linked now: a setup is recognised by them as well as by the monitors.
-        std::function<std::set<std::string>()> connected;
-        // The layout was replaced: the guide's list of screens follows.
-        std::function<void()> screensChanged;
-        // The screen the gaze picker holds, and a fresh picker holding `keep`.
-        std::function<std::optional<std::string>()> pickedScreen;
-        std::function<void(std::optional<std::string> keep)> restartPicker;
-        // A setup switch ends a calibration run first; a new setup goes on to calibrate.
-        std::function<void()> stopCalibration;
-        std::function<void()> calibrateNewSetup;
-        // This computer's displays were merged into the layout.
-        std::function<void()> displaysMerged;
-    };
+// Every change of the layout goes through setLayout. What changed is told as its signals. Main
+// thread only.
+class DeskKeeper : public QObject {
+    Q_OBJECT
 
+public:
     // d is the user defaults the desk is stored in; simOnly: simulation mode, which neither
     // reads nor writes the desk; displays: this computer's displays (none: no display listed).
-    DeskKeeper(Services& services, Defaults& d, bool simOnly, DisplaySource* displays, Hooks hooks);
-    ~DeskKeeper();
+    DeskKeeper(Services& services, Defaults& d, bool simOnly, DisplaySource* displays);
+    ~DeskKeeper() override;
 
     DeskKeeper(const DeskKeeper&) = delete;
     DeskKeeper& operator=(const DeskKeeper&) = delete;
@@ -61,6 +48,10 @@ public:
     std::optional<Screen> screen(const std::string& id) const;
     // A screen as the status and the PCs name it: "2 · Desk"; the id itself when it is gone.
     std::string label(const std::string& id) const;
+    // The PCs linked now: a setup is recognised by them as well as by the monitors, and the
+    // desk window lists them.
+    const std::set<std::string>& connected() const { return connected_; }
+    void setConnected(const std::set<std::string>& pcs);
     // Merges the displays now and again whenever the desktop's or Qt's screens change.
     void watchDisplays();
     // Merges this computer's displays into the layout, after switching to the setup they
@@ -89,13 +80,28 @@ public:
     void openWindow();
     QWidget* window() const { return window_.get(); }
 
+signals:
+    // The layout was replaced: whatever lists the screens follows.
+    void screensChanged();
+    // This computer's displays were merged into the layout.
+    void displaysMerged();
+    // Another setup's layout is about to take this one's place (one desk's calibration steps
+    // never fit another's), and has taken it: nobody's gaze has settled on the new desk yet.
+    void setupSwitching();
+    void setupSwitched();
+    // The user edited the desk in its window; the layout holds the edit already. It moves no
+    // one's gaze.
+    void edited();
+    // The user started a new setup, which waits to be calibrated.
+    void setupAdded();
+
 private:
     Defaults& d_;
     const bool simOnly_;
     DisplaySource* displays_;
     Services& services_;
-    Hooks hooks_;
     Layout layout_;
+    std::set<std::string> connected_;
     std::optional<Setups> setups_;
     std::unique_ptr<QTimer> storeTimer_; // stores what a drag or slide held back
     bool deskHeld_ = false;              // the layout changed since it was last stored

@@ -2,9 +2,9 @@
 
 #include "app/CameraSwitch.h"
 #include "app/DeskKeeper.h"
+#include "app/FocusMoves.h"
 #include "app/Log.h"
 #include "app/NumberText.h"
-#include "desk/Prefs.h"
 #include "gaze/Head.h"
 #include "gaze/camera/GazeEngine.h"
 #include "platform/MediaClock.h"
@@ -14,16 +14,26 @@
 
 namespace helm {
 
-GazeFollow::GazeFollow(Services& services, const Prefs& prefs, DeskKeeper& desk,
-                       CameraSwitch& camera, bool noCamera, Hooks hooks)
-    : prefs_(prefs), desk_(desk), camera_(camera), noCamera_(noCamera), services_(services),
-      hooks_(std::move(hooks)) {}
+GazeFollow::GazeFollow(Services& services, Prefs& prefs, DeskKeeper& desk, CameraSwitch& camera,
+                       FocusMoves& focus, bool noCamera)
+    : prefs_(prefs),
+      listening_(prefs.listen({PrefKey::speed}, [this] { picker_.settle = prefs_.settle(); })),
+      desk_(desk), camera_(camera), focus_(focus), noCamera_(noCamera), services_(services) {
+    connect(&camera_, &CameraSwitch::switched, &feed_, &FeedModel::setCameraOn);
+    // Another setup's desk: the next frame may choose a screen at once. An edit of this one
+    // moves no one's gaze: the picker keeps the screen it had.
+    connect(&desk_, &DeskKeeper::setupSwitched, this, [this] { restartPicker(); });
+    connect(&desk_, &DeskKeeper::edited, this, [this] { restartPicker(picker_.current); });
+}
 
-GazeFollow::~GazeFollow() = default;
+GazeFollow::~GazeFollow() {
+    prefs_.unlisten(listening_);
+}
 
 // The engine reports on its camera queue; everything here runs on the main thread, so each
 // report hops there.
-void GazeFollow::wire(GazeEngine& engine) {
+void GazeFollow::wire() {
+    GazeEngine& engine = camera_.gaze();
     std::weak_ptr<int> alive = alive_;
     engine.onFace = [this, alive](std::optional<Face> f) {
         onMain([this, alive, f] {
@@ -58,21 +68,14 @@ void GazeFollow::saw(const std::optional<Angle>& head, const std::optional<Angle
     }
     angle_ = g;
     const double t = services_.now();
-    hooks_.frameCame(t);
     if (head) {
         lastFaceAt_ = t;
         toldNoFace_ = false;
     }
-    // One consumer per frame: a running calibration, else a running check, else the picker.
-    // The first two leave the status alone frame by frame.
-    if (hooks_.calibrate(head, eye, t)) {
-        desk_.model().angle = g;
-        desk_.model().head = headPos_;
-        desk_.model().changed();
-        hooks_.guideAngle(g);
-        return;
-    }
-    if (hooks_.check(g, t)) {
+    // One taker per frame: a running calibration or check, else the picker.
+    bool taken = false;
+    emit frame(head, eye, g, t, taken);
+    if (taken) {
         desk_.model().angle = g;
         desk_.model().head = headPos_;
         desk_.model().changed();
@@ -82,7 +85,7 @@ void GazeFollow::saw(const std::optional<Angle>& head, const std::optional<Angle
     if (followEyes_) {
         if (std::optional<std::string> id = picker_.update(g, desk_.layout(), t, headPos_)) {
             log("look " + *id + " yaw=" + format("%.1f", g ? g->yaw : 0.0));
-            hooks_.lookAt(*id, t);
+            focus_.lookAt(*id, t, false);
         }
     }
     DeskModel& model = desk_.model();
@@ -109,13 +112,9 @@ void GazeFollow::faceSeen(const std::optional<Face>& f) {
     }
 }
 
-void GazeFollow::applyPrefs() {
-    picker_.settle = prefs_.settle();
-}
-
 void GazeFollow::togglePause() {
     followEyes_ = !followEyes_;
-    hooks_.pause(!followEyes_);
+    focus_.setPaused(!followEyes_);
     // Following needs the camera: one the user switched off comes back with it.
     if (followEyes_ && !camera_.switchedOn() && !noCamera_) {
         camera_.set(true, "you asked");
@@ -127,7 +126,7 @@ void GazeFollow::togglePause() {
 
 void GazeFollow::pretend(const std::string& id) {
     picker_ = GazePicker(id);
-    hooks_.lookAt(id, mediaNow());
+    focus_.lookAt(id, mediaNow(), false);
     desk_.model().looking = id;
     desk_.model().changed();
     log("pretend look " + id);

@@ -2,12 +2,14 @@
 
 #include "app/Services.h"
 #include "desk/Angle.h"
+#include "desk/Prefs.h"
 #include "desk/V3.h"
 #include "gaze/Face.h"
 #include "gaze/GazePicker.h"
 #include "gaze/feed/FeedModel.h"
 
-#include <functional>
+#include <QObject>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,14 +18,16 @@ namespace helm {
 
 class CameraSwitch;
 class DeskKeeper;
-class GazeEngine;
-class Prefs;
+class FocusMoves;
 
 // Following the user's eyes, frame by frame: the head and eye angles mixed into where they
 // look, the picker that settles on a screen and asks for focus there, the face the camera reads
-// (its position, its hint, the previews' feed) and the user's pause. A running calibration or
-// accuracy check takes each frame instead of the picker. Main thread only.
-class GazeFollow {
+// (its position, its hint, the previews' feed) and the user's pause. Every frame is told as a
+// signal first: a running calibration or accuracy check takes it instead of the picker. Main
+// thread only.
+class GazeFollow : public QObject {
+    Q_OBJECT
+
 public:
     // A hint of the face reading and since when it has been given.
     struct Hint {
@@ -31,28 +35,11 @@ public:
         double at = 0;
     };
 
-    // What following asks of the rest of the program.
-    struct Hooks {
-        // A frame reached the runs at that time, with or without a face.
-        std::function<void(double at)> frameCame;
-        // A running calibration takes the frame's raw angles; false when none runs.
-        std::function<bool(const std::optional<Angle>& head, const std::optional<Angle>& eye,
-                           double at)>
-            calibrate;
-        // A running accuracy check takes the combined angle; false when none runs.
-        std::function<bool(const std::optional<Angle>& angle, double at)> check;
-        // The guide shows the angle while a calibration runs.
-        std::function<void(const std::optional<Angle>& angle)> guideAngle;
-        // Asks for keyboard and mouse focus on the screen the picker chose.
-        std::function<void(const std::string& id, double at)> lookAt;
-        // The focus state machine pauses or follows again.
-        std::function<void(bool paused)> pause;
-    };
-
     // noCamera: the camera was left off from the command line; resuming does not turn it on.
-    GazeFollow(Services& services, const Prefs& prefs, DeskKeeper& desk, CameraSwitch& camera,
-               bool noCamera, Hooks hooks);
-    ~GazeFollow();
+    // The picker's settle time follows the preference.
+    GazeFollow(Services& services, Prefs& prefs, DeskKeeper& desk, CameraSwitch& camera,
+               FocusMoves& focus, bool noCamera);
+    ~GazeFollow() override;
 
     GazeFollow(const GazeFollow&) = delete;
     GazeFollow& operator=(const GazeFollow&) = delete;
@@ -60,8 +47,9 @@ public:
     // faceSeen and then saw are called once for every frame the camera reads.
     void saw(const std::optional<Angle>& head, const std::optional<Angle>& eye);
     void faceSeen(const std::optional<Face>& face);
-    // Hands the engine's faces, brightness, angles and frames to this part; at launch.
-    void wire(GazeEngine& engine);
+    // Takes the camera engine's faces, brightness, angles and frames; at launch, once the
+    // camera is wired.
+    void wire();
 
     // The user's pause: the picker no longer moves focus, and the camera comes back on resume.
     void togglePause();
@@ -76,9 +64,6 @@ public:
     void restartPicker(std::optional<std::string> keep = std::nullopt) {
         picker_ = GazePicker(std::move(keep));
     }
-    // The picker's settle time follows the preference.
-    void applyPrefs();
-
     // Where the user looks, from the last frame; none when it showed no head.
     const std::optional<Angle>& angle() const { return angle_; }
     // The picture's brightness, 0 to 1.
@@ -103,13 +88,21 @@ public:
     double& lastFaceAtForTest() { return lastFaceAt_; }
     double& brightnessForTest() { return brightness_; }
 
+signals:
+    // A frame, at that time, with or without a head: its raw head and eye angles and where
+    // they look. A running calibration or check sets taken: the picker leaves it, and the
+    // status is left alone frame by frame.
+    void frame(const std::optional<helm::Angle>& head, const std::optional<helm::Angle>& eye,
+               const std::optional<helm::Angle>& gaze, double at, bool& taken);
+
 private:
-    const Prefs& prefs_;
+    Prefs& prefs_;
+    Prefs::Token listening_;
     DeskKeeper& desk_;
     CameraSwitch& camera_;
+    FocusMoves& focus_;
     const bool noCamera_;
     Services& services_;
-    Hooks hooks_;
 
     GazePicker picker_;
     bool followEyes_ = true;

@@ -142,6 +142,12 @@ void InputCapture::watchInput(bool) {
     services_.refresh();
 }
 
+void InputCapture::grabEscape(bool on) {
+    if (platform_.input && watching_) {
+        platform_.input->grabEscape(on);
+    }
+}
+
 void InputCapture::askAccess() {
     watchInput(false);
     if (accessMissing_) {

@@ -77,6 +77,9 @@ public:
 
     // The input layer watches the devices.
     bool watching() const { return watching_; }
+    // Reserves Escape for a run's targets, or lets it go; only while input is watched: a key
+    // held without being seen would just be lost.
+    void grabEscape(bool on);
     bool accessMissing() const { return accessMissing_; } // the menu offers to allow input control
     // Keys whose press was eaten here: their release is eaten too.
     const std::set<int>& swallowedKeys() const { return swallowedKeys_; }

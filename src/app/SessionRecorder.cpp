@@ -1,9 +1,12 @@
 #include "app/SessionRecorder.h"
 
+#include "app/CalibrationRuns.h"
+#include "app/CameraSwitch.h"
 #include "app/DeskKeeper.h"
 #include "app/Log.h"
 #include "app/PcLink.h"
 #include "desk/CalCorner.h"
+#include "gaze/camera/GazeEngine.h"
 #include "guide/Voice.h"
 #include "link/Wire.h"
 #include "overlays/panels/LocalOverlays.h"
@@ -37,22 +40,29 @@ std::string folderName() {
 
 } // namespace
 
-SessionRecorder::SessionRecorder(Services& services, const DeskKeeper& desk, Voice& voice,
-                                 LocalOverlays& overlays, PcLink& link, bool simOnly, Hooks hooks)
+SessionRecorder::SessionRecorder(Services& services, const DeskKeeper& desk, CameraSwitch& camera,
+                                 CalibrationRuns& runs, Voice& voice, LocalOverlays& overlays,
+                                 PcLink& link, bool simOnly)
     : voice_(voice), overlays_(overlays), link_(link), simOnly_(simOnly), services_(services),
-      desk_(desk), hooks_(std::move(hooks)), movie_(std::make_shared<MovieRecorder>()) {}
+      desk_(desk), camera_(camera), runs_(runs), movie_(std::make_shared<MovieRecorder>()) {
+    connect(&camera_, &CameraSwitch::recordingMustEnd, this, &SessionRecorder::end);
+}
 
 SessionRecorder::~SessionRecorder() = default;
+
+void SessionRecorder::wire() {
+    camera_.gaze().subscribeFrames([movie = movie_](const Frame& frame) { movie->take(frame); });
+}
 
 double SessionRecorder::now() const {
     return clock ? clock() : mediaNow();
 }
 
 void SessionRecorder::start() {
-    if (simOnly_ || recorder_ || !hooks_.cameraAvailable())
+    if (simOnly_ || recorder_ || !camera_.gaze().available())
         return;
-    if (!hooks_.cameraOn())
-        hooks_.setCamera(true, "recording");
+    if (!camera_.on())
+        camera_.set(true, "recording");
     const std::string dir = Script::folder() + "/" + folderName();
     std::error_code error;
     std::filesystem::create_directories(dir, error);
@@ -81,6 +91,7 @@ void SessionRecorder::start() {
     }
     ::chmod(clip.c_str(), 0600);
     recorder_ = movie_.get();
+    camera_.setRecording(true);
     endedBy_.reset();
     dir_ = dir;
     cues_.clear();
@@ -110,7 +121,7 @@ void SessionRecorder::step(int run, std::size_t i,
         return;
     }
     const Script::Item& item = (*plan)[i];
-    hooks_.hideTargets();
+    runs_.hideTargets();
     if (!item.screen) {
         // The camera sits by this computer's screens; the layout of this moment says which.
         if (item.kind == "camera")
@@ -146,7 +157,7 @@ void SessionRecorder::step(int run, std::size_t i,
 }
 
 void SessionRecorder::finish(const Layout& layout) {
-    hooks_.hideTargets();
+    runs_.hideTargets();
     if (dir_) {
         const std::string path = *dir_ + "/script.json";
         try {
@@ -171,7 +182,7 @@ void SessionRecorder::end(const std::string& why, std::optional<std::string> sen
         return;
     endedBy_ = std::move(sentence);
     ++run_; // its waiting prompt does nothing, and no target stays up
-    hooks_.hideTargets();
+    runs_.hideTargets();
     voice_.say("");
     recorder_->stop(why);
 }
@@ -184,6 +195,7 @@ void SessionRecorder::movieStarted(double t) {
 void SessionRecorder::movieFinished(const std::optional<std::string>& why) {
     const bool wasRecording = recorder_ != nullptr;
     recorder_ = nullptr;
+    camera_.setRecording(false);
     log("recording finished" + (why ? ": " + *why : std::string()));
     if (!wasRecording)
         return;

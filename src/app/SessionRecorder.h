@@ -5,6 +5,8 @@
 #include "guide/MovieRecorder.h"
 #include "guide/Script.h"
 
+#include <QObject>
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -14,6 +16,8 @@
 
 namespace helm {
 
+class CalibrationRuns;
+class CameraSwitch;
 class DeskKeeper;
 class LocalOverlays;
 class PcLink;
@@ -21,24 +25,21 @@ class Voice;
 
 // The test-session recorder: films the user while prompts, spoken and shown on the screens of
 // this computer and of the PCs, tell them where to look, into a dated folder under the
-// recordings root, with the cue list of every prompt beside the movie. Everything here runs on
-// the main thread.
-class SessionRecorder {
-public:
-    // What the recorder asks of the rest of the program.
-    struct Hooks {
-        // Takes down every target of the calibration runs, here and on the PCs.
-        std::function<void()> hideTargets;
-        // A camera is there to film with; the camera runs; the camera's switch.
-        std::function<bool()> cameraAvailable;
-        std::function<bool()> cameraOn;
-        std::function<void(bool on, const std::string& why)> setCamera;
-    };
+// recordings root, with the cue list of every prompt beside the movie. While it runs the camera
+// knows it, and the camera going off ends it. Everything here runs on the main thread.
+class SessionRecorder : public QObject {
+    Q_OBJECT
 
-    // simOnly: simulation mode, where nothing is filmed.
-    SessionRecorder(Services& services, const DeskKeeper& desk, Voice& voice,
-                    LocalOverlays& overlays, PcLink& link, bool simOnly, Hooks hooks);
-    ~SessionRecorder();
+public:
+    // simOnly: simulation mode, where nothing is filmed. The runs' targets are taken down
+    // between its prompts.
+    SessionRecorder(Services& services, const DeskKeeper& desk, CameraSwitch& camera,
+                    CalibrationRuns& runs, Voice& voice, LocalOverlays& overlays, PcLink& link,
+                    bool simOnly);
+    ~SessionRecorder() override;
+
+    // Films the camera's frames into the movie; at launch, once the camera is wired.
+    void wire();
 
     SessionRecorder(const SessionRecorder&) = delete;
     SessionRecorder& operator=(const SessionRecorder&) = delete;
@@ -69,7 +70,8 @@ private:
     const bool simOnly_;
     Services& services_;
     const DeskKeeper& desk_;
-    Hooks hooks_;
+    CameraSwitch& camera_;
+    CalibrationRuns& runs_;
 
     std::shared_ptr<MovieRecorder> movie_;
     // Set exactly while a recording runs or its movie is being finished.

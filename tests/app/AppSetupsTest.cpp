@@ -70,6 +70,7 @@ TEST_F(AppSetupsTest, APcComingOnlineSwitchesToTheSetupHoldingIt) {
     app->deskKeeper().checkSetup();
     EXPECT_EQ("Home", app->deskKeeper().setups().active) << "nobody online: the active setup stays";
     app->link().connectedForTest() = {"pc"};
+    app->deskKeeper().setConnected(app->link().connected());
     app->deskKeeper().checkSetup();
     EXPECT_EQ("Work", app->deskKeeper().setups().active);
     EXPECT_EQ(work, app->deskKeeper().layout());

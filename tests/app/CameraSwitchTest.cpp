@@ -13,7 +13,7 @@
 namespace helm {
 namespace {
 
-// The switch alone: what it asks of the other parts, and in which order, for each change.
+// The switch alone: what it tells the other parts, and in which order, for each change.
 TEST(CameraSwitch, AsksTheOtherPartsInOrder) {
     struct Case {
         const char* name;
@@ -74,27 +74,27 @@ TEST(CameraSwitch, AsksTheOtherPartsInOrder) {
         Platform platform = simPlatform();
         const CommandLine commandLine({"helmvantor"});
         std::vector<std::string> asked;
-        CameraSwitch::Hooks h;
-        h.feedOn = [&](bool on) { asked.push_back(on ? "feed on" : "feed off"); };
-        h.runGoing = [&] { return c.running; };
-        h.recording = [] { return false; };
-        h.endRun = [&](const std::string& sentence, bool) {
-            asked.push_back("end run " + sentence);
-        };
-        h.endRecording = [&](const std::string& why, std::optional<std::string>) {
-            asked.push_back("end recording " + why);
-        };
-        h.framesCame = [&](double) { asked.push_back("frames"); };
-        h.runProblem = [&](const std::string& text) { asked.push_back("problem " + text); };
-        h.camerasChanged = [&] { asked.push_back("cameras"); };
         test::FakeServices services(&asked);
-        CameraSwitch camera(services, platform, commandLine, h);
+        CameraSwitch camera(services, platform, commandLine);
+        QObject::connect(&camera, &CameraSwitch::switched,
+                         [&](bool on) { asked.push_back(on ? "feed on" : "feed off"); });
+        QObject::connect(&camera, &CameraSwitch::runMustEnd, [&](const std::string& sentence) {
+            asked.push_back("end run " + sentence);
+        });
+        QObject::connect(&camera, &CameraSwitch::recordingMustEnd,
+                         [&](const std::string& why) { asked.push_back("end recording " + why); });
+        QObject::connect(&camera, &CameraSwitch::framesCame, [&] { asked.push_back("frames"); });
+        QObject::connect(&camera, &CameraSwitch::runRefused,
+                         [&](const std::string& text) { asked.push_back("problem " + text); });
+        QObject::connect(&camera, &CameraSwitch::camerasChanged,
+                         [&] { asked.push_back("cameras"); });
+        camera.setRunGoing(c.running);
         camera.makeGaze = [present = c.present] {
             GazeEngine::Options o;
             o.present = [present] { return present; };
             return std::make_unique<GazeEngine>(std::move(o));
         };
-        camera.wire([](GazeEngine&) {});
+        camera.wire();
         camera.onForTest() = c.on;
         EXPECT_TRUE(c.act(camera)) << c.name;
         EXPECT_EQ(c.asked, asked) << c.name;

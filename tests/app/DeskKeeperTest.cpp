@@ -21,7 +21,7 @@ Layout oneScreen(const std::string& id) {
     return l;
 }
 
-// The keeper alone: what it asks of the other parts, and in which order, for each change.
+// The keeper alone: what it tells the other parts, and in which order, for each change.
 TEST(DeskKeeper, AsksTheOtherPartsInOrder) {
     struct Case {
         const char* name;
@@ -31,7 +31,7 @@ TEST(DeskKeeper, AsksTheOtherPartsInOrder) {
     const std::vector<Case> cases = {
         {"an edit keeps the screen the picker holds",
          [](DeskKeeper& k) { k.model().editScreen("mac/A", [](Screen& s) { s.yaw = 5; }); },
-         {"picked", "screens", "picker mac/A"}},
+         {"screens", "picker kept"}},
         {"a setup switch ends the run first and starts the picker afresh",
          [](DeskKeeper& k) { k.useSetup("Work", true); },
          {"stop", "screens", "picker none", "note Using your Work setup.", "refresh"}},
@@ -41,26 +41,25 @@ TEST(DeskKeeper, AsksTheOtherPartsInOrder) {
         {"the route follows a merge of the displays",
          [](DeskKeeper& k) { k.syncLocalDisplays(); },
          {"screens", "merged"}},
+        {"a PC's monitors change the screens, not this computer's route",
+         [](DeskKeeper& k) { k.mergePCDisplays("pc1", "pc1", {test::display(0, 0, 1920, 1080)}); },
+         {"screens"}},
     };
     for (const Case& c : cases) {
         test::AppFixture f;
         FakeDisplaySource displays({test::display(0, 0, 1920, 1080)});
         std::vector<std::string> asked;
-        DeskKeeper::Hooks h;
-        h.connected = [] { return std::set<std::string>(); };
-        h.screensChanged = [&] { asked.push_back("screens"); };
-        h.pickedScreen = [&] {
-            asked.push_back("picked");
-            return std::optional<std::string>("mac/A");
-        };
-        h.restartPicker = [&](std::optional<std::string> keep) {
-            asked.push_back("picker " + keep.value_or("none"));
-        };
-        h.stopCalibration = [&] { asked.push_back("stop"); };
-        h.calibrateNewSetup = [&] { asked.push_back("calibrate"); };
-        h.displaysMerged = [&] { asked.push_back("merged"); };
         test::FakeServices services(&asked);
-        DeskKeeper keeper(services, f.defaults, true, &displays, h);
+        DeskKeeper keeper(services, f.defaults, true, &displays);
+        auto tell = [&](auto signal, const char* what) {
+            QObject::connect(&keeper, signal, [&asked, what] { asked.push_back(what); });
+        };
+        tell(&DeskKeeper::screensChanged, "screens");
+        tell(&DeskKeeper::setupSwitching, "stop");
+        tell(&DeskKeeper::setupSwitched, "picker none");
+        tell(&DeskKeeper::edited, "picker kept");
+        tell(&DeskKeeper::setupAdded, "calibrate");
+        tell(&DeskKeeper::displaysMerged, "merged");
         keeper.setLayout(oneScreen("mac/A"));
         keeper.setups().list.push_back({"Work", oneScreen("mac/B")});
         asked.clear();

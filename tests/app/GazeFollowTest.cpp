@@ -1,10 +1,4 @@
-#include "AppFixture.h"
-#include "FakeServices.h"
-
-#include "app/CameraSwitch.h"
-#include "app/DeskKeeper.h"
-#include "app/GazeFollow.h"
-#include "platform/sim/FakeDisplaySource.h"
+#include "LowerParts.h"
 
 #include <gtest/gtest.h>
 
@@ -15,76 +9,95 @@
 namespace helm {
 namespace {
 
-// Following alone: each frame goes to exactly one of a running calibration, a running check
-// and the picker, and only the picker's frames move focus or refresh the status.
+// Following alone: each frame is told first, and a run that takes it leaves the picker, the
+// focus and the status alone; otherwise the picker's choice moves focus unless paused.
 TEST(GazeFollow, EachFrameHasOneTaker) {
-    enum class Run { none, calibration, check };
     struct Case {
         const char* name;
-        Run run;
+        bool runTakes;
         bool following;
         std::vector<std::string> asked;
+        std::optional<std::string> picked; // the picker's choice after the frame
+        std::string gaze; // where focus's state machine holds the look after the frame
     };
     const std::vector<Case> cases = {
-        {"a calibration takes the frame; the guide shows its angle",
-         Run::calibration,
-         true,
-         {"frame", "calibrate", "guide"}},
-        {"a check takes the frame", Run::check, true, {"frame", "check"}},
+        {"a run takes the frame", true, true, {"frame"}, std::nullopt, "mac/a"},
         {"the picker chooses and asks for focus",
-         Run::none,
+         false,
          true,
-         {"frame", "look mac/A", "refresh"}},
-        {"paused, the picker moves nothing", Run::none, false, {"frame", "refresh"}},
+         {"frame", "refresh"},
+         "pc1/x",
+         "pc1/x"},
+        {"paused, the picker moves nothing",
+         false,
+         false,
+         {"frame", "refresh"},
+         std::nullopt,
+         "mac/a"},
     };
     for (const Case& c : cases) {
-        test::AppFixture f;
-        FakeDisplaySource displays({test::display(0, 0, 1920, 1080)});
-        DeskKeeper::Hooks desk;
-        desk.connected = [] { return std::set<std::string>(); };
-        desk.screensChanged = [] {};
-        desk.pickedScreen = [] { return std::optional<std::string>(); };
-        desk.restartPicker = [](std::optional<std::string>) {};
-        desk.stopCalibration = [] {};
-        desk.calibrateNewSetup = [] {};
-        desk.displaysMerged = [] {};
-        test::FakeServices quiet;
-        DeskKeeper keeper(quiet, f.defaults, true, &displays, desk);
-        Layout l;
-        l.screens.resize(1);
-        l.screens[0].id = "mac/A";
-        l.screens[0].number = 1;
-        keeper.setLayout(l);
-        Platform platform = simPlatform();
-        const CommandLine commandLine({"helmvantor", "--no-camera"});
-        CameraSwitch camera(quiet, platform, commandLine, {});
-        Prefs prefs(f.defaults);
-
+        test::LowerParts parts;
         std::vector<std::string> asked;
-        GazeFollow::Hooks h;
-        h.frameCame = [&](double) { asked.push_back("frame"); };
-        h.calibrate = [&](const auto&, const auto&, double) {
-            if (c.run == Run::calibration) {
-                asked.push_back("calibrate");
-            }
-            return c.run == Run::calibration;
-        };
-        h.check = [&](const auto&, double) {
-            if (c.run == Run::check) {
-                asked.push_back("check");
-            }
-            return c.run == Run::check;
-        };
-        h.guideAngle = [&](const auto&) { asked.push_back("guide"); };
-        h.lookAt = [&](const std::string& id, double) { asked.push_back("look " + id); };
-        h.pause = [&](bool paused) { asked.push_back(paused ? "pause" : "follow"); };
         test::FakeServices services(&asked, 1.0);
-        GazeFollow follow(services, prefs, keeper, camera, true, h);
+        GazeFollow follow(services, parts.prefs, *parts.desk, parts.camera(), *parts.focus, true);
         follow.setFollowEyes(c.following);
+        QObject::connect(&follow, &GazeFollow::frame,
+                         [&](const auto&, const auto&, const auto& gaze, double at, bool& taken) {
+                             EXPECT_EQ(Angle({60, 0}), gaze) << c.name;
+                             EXPECT_EQ(1.0, at) << c.name;
+                             asked.push_back("frame");
+                             taken = c.runTakes;
+                         });
 
-        follow.saw(Angle{0, 0}, std::nullopt);
+        follow.saw(Angle{60, 0}, std::nullopt);
         EXPECT_EQ(c.asked, asked) << c.name;
-        EXPECT_EQ(follow.angle(), Angle({0, 0})) << c.name;
+        EXPECT_EQ(c.gaze, parts.focus->router().gaze) << c.name;
+        EXPECT_EQ(follow.angle(), Angle({60, 0})) << c.name;
+        EXPECT_EQ(c.picked, follow.picker().current) << c.name;
+    }
+}
+
+// What following does when the parts below it change: the desk's setups and edits, the camera
+// and the user's pause.
+TEST(GazeFollow, FollowsTheDeskTheCameraAndThePause) {
+    struct Case {
+        const char* name;
+        std::function<void(test::LowerParts&, GazeFollow&)> act;
+        std::optional<std::string> picked; // the picker's screen after
+        bool fresh;                        // the picker starts afresh: no candidate waits
+        bool feedOn;
+        bool paused;
+    };
+    const std::vector<Case> cases = {
+        {"another setup: the next frame chooses afresh",
+         [](test::LowerParts& p, GazeFollow&) { p.desk->useSetup("Work"); }, std::nullopt, true,
+         true, false},
+        {"an edit starts afresh on the screen looked at",
+         [](test::LowerParts& p, GazeFollow&) {
+             p.desk->model().editScreen("pc1/x", [](Screen& s) { s.yaw = 5; });
+         },
+         "mac/a", true, true, false},
+        {"the camera off shows in the previews",
+         [](test::LowerParts& p, GazeFollow&) { p.camera().set(false, "you asked"); }, "mac/a",
+         false, false, false},
+        {"the pause stops the state machine's following",
+         [](test::LowerParts&, GazeFollow& g) { g.togglePause(); }, "mac/a", false, true, true},
+    };
+    for (const Case& c : cases) {
+        test::LowerParts parts;
+        parts.desk->setups().list.push_back({"Work", parts.desk->layout()});
+        const bool there = true;
+        test::cameraThere(parts.camera(), there);
+        test::FakeServices services;
+        GazeFollow follow(services, parts.prefs, *parts.desk, parts.camera(), *parts.focus, true);
+        follow.feed().setCameraOn(true);
+        follow.pickerForTest().current = "mac/a";
+        follow.pickerForTest().candidate = "pc1/x";
+        c.act(parts, follow);
+        EXPECT_EQ(c.picked, follow.picker().current) << c.name;
+        EXPECT_EQ(c.fresh, !follow.picker().candidate) << c.name;
+        EXPECT_EQ(c.feedOn, follow.feed().cameraOn()) << c.name;
+        EXPECT_EQ(c.paused, parts.focus->router().paused) << c.name;
     }
 }
 

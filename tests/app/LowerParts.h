@@ -12,6 +12,7 @@
 #include "app/JumpEffects.h"
 #include "app/PcLink.h"
 #include "app/RemoteInput.h"
+#include "gaze/camera/GazeEngine.h"
 #include "platform/sim/FakeDisplaySource.h"
 
 #include <memory>
@@ -50,15 +51,7 @@ struct LowerParts : AppFixture {
                 std::vector<DisplayInfo>{display(0, 0, 1920, 1080)});
         }
         overlays.displays = platform.displays.get();
-        DeskKeeper::Hooks h;
-        h.connected = [] { return std::set<std::string>(); };
-        h.screensChanged = [] {};
-        h.pickedScreen = [] { return std::optional<std::string>(); };
-        h.restartPicker = [](std::optional<std::string>) {};
-        h.stopCalibration = [] {};
-        h.calibrateNewSetup = [] {};
-        h.displaysMerged = [] {};
-        desk = std::make_unique<DeskKeeper>(services, defaults, true, platform.displays.get(), h);
+        desk = std::make_unique<DeskKeeper>(services, defaults, true, platform.displays.get());
         link = std::make_unique<PcLink>(services, *desk, defaults, prefs, platform, overlays,
                                         commandLine);
         jumps = std::make_unique<JumpEffects>(platform, prefs, overlays, *link);
@@ -81,22 +74,20 @@ struct LowerParts : AppFixture {
     }
     CameraSwitch& camera() {
         if (!camera_) {
-            camera_ = std::make_unique<CameraSwitch>(services, platform, commandLine,
-                                                     CameraSwitch::Hooks{});
+            camera_ = std::make_unique<CameraSwitch>(services, platform, commandLine);
         }
         return *camera_;
     }
     GazeFollow& gaze() {
         if (!gaze_) {
-            gaze_ = std::make_unique<GazeFollow>(services, prefs, *desk, camera(), true,
-                                                 GazeFollow::Hooks{});
+            gaze_ = std::make_unique<GazeFollow>(services, prefs, *desk, camera(), *focus, true);
         }
         return *gaze_;
     }
     CalibrationRuns& runs() {
         if (!runs_) {
-            runs_ = std::make_unique<CalibrationRuns>(services, *desk, *link, prefs, voice,
-                                                      overlays, platform, CalibrationRuns::Hooks{});
+            runs_ = std::make_unique<CalibrationRuns>(services, *desk, *link, camera(), gaze(),
+                                                      prefs, voice, overlays);
         }
         return *runs_;
     }
@@ -115,5 +106,16 @@ private:
     std::unique_ptr<CalibrationRuns> runs_;
     std::unique_ptr<RemoteInput> remote_;
 };
+
+// A camera that is plugged in while `there` says so and runs already, for a part that needs
+// its picture.
+inline void cameraThere(CameraSwitch& camera, const bool& there) {
+    camera.makeGaze = [&there] {
+        GazeEngine::Options o;
+        o.present = [&there] { return there; };
+        return std::make_unique<GazeEngine>(std::move(o));
+    };
+    camera.onForTest() = true;
+}
 
 } // namespace helm::test
