@@ -1,7 +1,6 @@
 #include "app/App.h"
 
 #include "app/Log.h"
-#include "app/TestPort.h"
 #include "platform/MediaClock.h"
 #include "platform/OnMain.h"
 
@@ -25,17 +24,20 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
         std::make_unique<JumpEffects>(platform_, prefs, overlays, *link_, std::move(jumpHooks));
     focus_ = makeFocus();
     handOver_ = std::make_unique<ClipboardHandOver>(*this, *desk_, platform_, prefs, *link_);
-    status_ = makeStatus();
     remote_ = makeRemote();
     input_ = makeInput();
     runs_ = makeRuns();
     record_ = makeRecording();
     camera_ = makeCamera();
     gazeFollow_ = makeGazeFollow();
-    guide_ = makeGuide();
-    settings_ = makeSettings();
+    status_ = std::make_unique<StatusView>(*this, *desk_, platform_, prefs, *link_, *focus_,
+                                           *camera_, *gazeFollow_, *input_, simOnly_);
+    guide_ = std::make_unique<GuideHost>(d, platform_, voice, overlays, *desk_, *link_, *camera_,
+                                         *gazeFollow_, *input_, *runs_, simOnly_);
+    settings_ = std::make_unique<SettingsHost>(*this, prefs, platform_, *desk_, *link_, *focus_,
+                                               *jumps_, *camera_, *gazeFollow_, *runs_, *record_,
+                                               *status_, commandLine_.noCamera());
     wire();
-    listenToPrefs();
     overlays.simulation = simOnly_;
     overlays.displays = platform_.displays.get();
     overlays.windows = platform_.windows.get();
@@ -107,6 +109,15 @@ void App::wireDesk() {
     model.changed();
 }
 
+TestPort::Parts App::portParts() {
+    return {prefs,  *desk_,   *link_,  *focus_,    *gazeFollow_,
+            *runs_, *remote_, *input_, *handOver_, *status_};
+}
+
+void App::applyPrefs() {
+    prefs.announce();
+}
+
 void App::run(QAction* item) {
     if (item != nullptr) {
         auto box = item->data().value<std::shared_ptr<Run>>();
@@ -173,8 +184,7 @@ void App::launch() {
     }
 
     if (std::optional<std::uint16_t> port = commandLine_.testPort()) {
-        testPort_ = std::make_unique<TestPort>(
-            [this](const std::string& line) { return TestPort::run(line, *this); });
+        testPort_ = std::make_unique<TestPort>(portParts());
         testPort_->start(*port);
     }
 

@@ -16,6 +16,7 @@
 #include "app/SessionRecorder.h"
 #include "app/SettingsHost.h"
 #include "app/StatusView.h"
+#include "app/TestPort.h"
 #include "desk/Defaults.h"
 #include "desk/Prefs.h"
 #include "guide/Voice.h"
@@ -31,9 +32,6 @@ class QAction;
 class QTimer;
 
 namespace helm {
-
-struct MenuActions;
-class TestPort;
 
 // The application object: owns every long-lived part of the program and wires them together
 // at launch. Everything here runs on the main thread.
@@ -67,10 +65,9 @@ public:
     const CommandLine& commandLine() const { return commandLine_; }
     bool simOnly() const { return simOnly_; }
 
-    // Preferences: each part that caches some hears of a change to them (AppPrefs.cpp);
+    // Preferences: each part that caches some hears of a change to them (AppWire.cpp);
     // applyPrefs pushes them all, as at launch.
     void applyPrefs();
-    void resetDefaults();
 
     // The services the parts share. d and prefs: stored state, named as the rest of the
     // program reads it. iso: an ISO keyboard, from the keyboard model read at launch.
@@ -109,8 +106,10 @@ public:
     const SessionRecorder& recording() const { return *record_; }
     const SettingsHost& settings() const { return *settings_; }
     const ClipboardHandOver& handOver() const { return *handOver_; }
-    // The test port, once opened.
+    // The test port, once opened; the parts its commands drive, also for commands run without
+    // a port.
     const TestPort* testPort() const { return testPort_.get(); }
+    TestPort::Parts portParts();
 
     // The clock of frames, runs and checks. Test seam: gazeClock (the media clock when empty).
     std::function<double()> gazeClock;
@@ -144,11 +143,8 @@ private:
     // into its movie.
     std::unique_ptr<SessionRecorder> record_;
     std::unique_ptr<SessionRecorder> makeRecording();
-    // Made in the constructor after the link it reads (AppStatus.cpp); the menu's actions
-    // (AppMenu.cpp) are asked for when the menu is built at launch.
+    // Made in the constructor after every part it reads and drives from its menu.
     std::unique_ptr<StatusView> status_;
-    std::unique_ptr<StatusView> makeStatus();
-    MenuActions menuActions();
     // Made in the constructor after the desk and the link it shows targets on
     // (AppCalibrate.cpp).
     std::unique_ptr<CalibrationRuns> runs_;
@@ -159,25 +155,22 @@ private:
     std::unique_ptr<GazeFollow> makeGazeFollow();
     std::unique_ptr<CameraSwitch> camera_;
     std::unique_ptr<CameraSwitch> makeCamera();
-    // Made in the constructor (AppGuide.cpp, AppSettings.cpp); their windows go before the
+    // Made in the constructor after the parts they read and drive; their windows go before the
     // desk model they show.
     std::unique_ptr<GuideHost> guide_;
-    std::unique_ptr<GuideHost> makeGuide();
     std::unique_ptr<SettingsHost> settings_;
-    std::unique_ptr<SettingsHost> makeSettings();
     // Work handed to the main thread holds this weakly, so a report that arrives after the
     // application object is gone is dropped.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     // Made in the constructor after the parts it reads (AppInput.cpp).
     std::unique_ptr<InputCapture> input_;
     std::unique_ptr<InputCapture> makeInput();
-    // Tells each part of a change to the preferences it reads.
-    void listenToPrefs();
     // What the desk keeper asks of the other parts, and the desk model's links to them.
     DeskKeeper::Hooks deskHooks();
     void wireDesk();
     void tick();
-    // Connects the news between the parts, once all are made (AppWire.cpp).
+    // Connects the news between the parts, once all are made, and tells each part of a change
+    // to the preferences it reads (AppWire.cpp).
     void wire();
     // Hands the camera engine's faces, angles and frames to the parts they concern (AppGaze.cpp).
     void wireGaze();

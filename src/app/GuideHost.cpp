@@ -1,12 +1,17 @@
 #include "app/GuideHost.h"
 
+#include "app/CalibrationRuns.h"
+#include "app/CameraSwitch.h"
 #include "app/DeskKeeper.h"
+#include "app/GazeFollow.h"
 #include "app/GuideWindow.h"
 #include "app/HostName.h"
+#include "app/InputCapture.h"
 #include "app/Log.h"
 #include "app/PcLink.h"
 #include "desk/Defaults.h"
 #include "desk/PCName.h"
+#include "gaze/camera/GazeEngine.h"
 #include "guide/GuideText.h"
 #include "guide/Voice.h"
 #include "link/Hub.h"
@@ -24,19 +29,26 @@
 namespace helm {
 
 GuideHost::GuideHost(Defaults& d, Platform& platform, Voice& voice, LocalOverlays& overlays,
-                     DeskKeeper& desk, PcLink& link, bool simOnly, Hooks hooks)
+                     DeskKeeper& desk, PcLink& link, CameraSwitch& camera, GazeFollow& gaze,
+                     InputCapture& input, CalibrationRuns& runs, bool simOnly)
     : d_(d), platform_(platform), voice_(voice), overlays_(overlays), desk_(desk), link_(link),
-      simOnly_(simOnly), hooks_(std::move(hooks)), model_(hostName(listedNameFallback)) {}
+      camera_(camera), gaze_(gaze), input_(input), runs_(runs), simOnly_(simOnly),
+      model_(hostName(listedNameFallback)) {
+    connect(&link, &PcLink::pairConfirm, this, &GuideHost::confirm);
+    connect(&link, &PcLink::paired, this, &GuideHost::paired);
+    connect(&link, &PcLink::pairLeft, this, &GuideHost::pairLeft);
+    connect(&link, &PcLink::codeSpent, this, &GuideHost::codeSpent);
+}
 
 GuideHost::~GuideHost() = default;
 
 void GuideHost::setUp() {
-    model_.feed = &hooks_.feed();
+    model_.feed = &gaze_.feed();
     model_.screens = [this] { return desk_.layout().screens; };
     model_.onEnter = [this](int step) {
         offerPairCode();
-        if (step != 4 && hooks_.calibrating()) {
-            hooks_.stopCalibration();
+        if (step != 4 && runs_.calibrator()) {
+            runs_.stopCalibration();
         }
         refresh();
     };
@@ -44,18 +56,18 @@ void GuideHost::setUp() {
         // Nothing to ask on Linux; the camera starts on the next turn of the event loop, as the
         // answer to a question would arrive.
         QTimer::singleShot(0, timer_.get(), [this] {
-            hooks_.setCamera(true, "setup");
+            camera_.set(true, "setup");
             refresh();
         });
     };
-    model_.onOpenAccess = [this] { hooks_.askAccess(); };
+    model_.onOpenAccess = [this] { input_.askAccess(); };
     model_.onNewCode = [this] {
         model_.setCode(Wire::newPairCode());
         offerPairCode();
     };
-    model_.onStartLook = [this] { hooks_.startCalibration(false); };
+    model_.onStartLook = [this] { startCalibration(false); };
     model_.onStopLook = [this] { stopCalibration(); };
-    model_.onStartPrecise = [this] { hooks_.startCalibration(true); };
+    model_.onStartPrecise = [this] { startCalibration(true); };
     model_.onPortrait = [this](const std::string& id, bool portrait) {
         Layout copy = desk_.layout();
         for (Screen& s : copy.screens) {
@@ -108,7 +120,7 @@ void GuideHost::open() {
 std::string GuideHost::showForAnotherStart() {
     const bool onboarded = d_.boolean("onboarded").value_or(false);
     if (onboarded) {
-        hooks_.openSettings();
+        emit settingsAsked();
     } else {
         open();
     }
@@ -124,14 +136,15 @@ void GuideHost::tick() {
 }
 
 void GuideHost::refresh() {
-    const bool available = hooks_.cameraAvailable();
+    const GazeEngine* engine = camera_.madeGaze();
+    const bool available = engine && engine->available();
     std::vector<CameraNode> nodes;
     if (cameraNodes) {
         nodes = cameraNodes();
     } else {
         for (const auto& [path, error] : cameraOpenErrors()) {
             // Only while our camera is off: the holder is then the reason it is.
-            nodes.push_back({path, error, hooks_.cameraOn() ? std::nullopt : programHolding(path)});
+            nodes.push_back({path, error, camera_.on() ? std::nullopt : programHolding(path)});
         }
     }
     const OnboardingModel::Camera camera = cameraState(nodes, available);
@@ -144,14 +157,18 @@ void GuideHost::refresh() {
     model_.setTailscaleIP(NetAddresses::tailscaleAddress(addresses));
     // The hub's own list would wait for its queue; the main thread keeps its copy.
     model_.setAgents(std::vector<std::string>(link_.connected().begin(), link_.connected().end()));
-    const std::optional<Angle> angle = hooks_.angle();
+    const std::optional<Angle>& angle = gaze_.angle();
     model_.setAngle(angle);
     model_.setFace(faceText(angle));
 }
 
+void GuideHost::startCalibration(bool precise) {
+    runs_.startCalibration(std::nullopt, true, precise);
+}
+
 void GuideHost::stopCalibration() {
-    hooks_.stopCalibration();
-    hooks_.dropCheck();
+    runs_.stopCalibration();
+    runs_.dropCheck();
     overlays_.hideAll();
     // Every PC screen hides its overlay, one line per screen, also when the run had already
     // told it to.
@@ -166,7 +183,7 @@ void GuideHost::stopCalibration() {
 void GuideHost::calibrate(bool precise) {
     model_.setStep(4); // its calibration page
     open();
-    hooks_.startCalibration(precise);
+    startCalibration(precise);
 }
 
 void GuideHost::addPC() {
@@ -177,7 +194,7 @@ void GuideHost::addPC() {
 void GuideHost::paired(const std::string& pc) {
     log("setup: " + pc + " paired");
     model_.setPairNote(std::nullopt);
-    hooks_.settingsPairNote(std::nullopt);
+    emit pairNote(std::nullopt);
     refresh();
 }
 
@@ -211,7 +228,7 @@ void GuideHost::confirm(const std::string& pc, const std::optional<std::string>&
     }
     model_.setPairCheck(OnboardingModel::PairCheck{shownPCName(pc), *code});
     model_.setPairNote(std::nullopt);
-    hooks_.settingsPairNote(std::nullopt);
+    emit pairNote(std::nullopt);
     if (simOnly_) {
         link_.confirmPairing(true); // nobody at the desk to compare the codes
         return;
@@ -223,7 +240,7 @@ void GuideHost::confirm(const std::string& pc, const std::optional<std::string>&
 void GuideHost::pairLeft(const std::string& pc) {
     const std::string who = shownPCName(pc) + " left before pairing finished.";
     model_.setPairNote(who + " Press New code and pair it again.");
-    hooks_.settingsPairNote(who + " Press Add a PC… to pair it again.");
+    emit pairNote(who + " Press Add a PC… to pair it again.");
 }
 
 } // namespace helm

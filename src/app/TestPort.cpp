@@ -24,8 +24,7 @@ protected:
 
 } // namespace
 
-TestPort::TestPort(Interpreter interpreter, std::chrono::milliseconds stall)
-    : interpreter_(std::move(interpreter)), stall_(stall) {}
+TestPort::TestPort(Parts parts, std::chrono::milliseconds stall) : parts_(parts), stall_(stall) {}
 
 TestPort::~TestPort() = default;
 
@@ -35,9 +34,13 @@ bool TestPort::start(std::uint16_t port) {
         log("test port failed");
         return false;
     }
+    Interpreter interpreter = answer;
+    if (!interpreter) {
+        interpreter = [this](const std::string& line) { return run(line); };
+    }
     // Clients are the listener's children: they go when it goes.
-    server->onSocket = [this, parent = server.get()](int fd) {
-        new TestPortClient(fd, interpreter_, maxUnsent, stall_, parent);
+    server->onSocket = [this, interpreter, parent = server.get()](int fd) {
+        new TestPortClient(fd, interpreter, maxUnsent, stall_, parent);
     };
     server_ = std::move(server);
     log(format("test port %u", static_cast<unsigned>(this->port())));
