@@ -10,6 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static helm::Defaults defaults;
     static helm::App app(helm::CommandLine({"helmvantor", "--test-port", "0", "--no-camera"}),
                          defaults, helm::simPlatform());
+    static helm::TestPort port(app.portParts());
     helm::CommandReader reader;
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     // Split the input in two reads at a point the input chooses, so reassembly is exercised.
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     line->find('\n') != std::string::npos) {
                     std::abort();
                 }
-                std::string reply = helm::TestPort::run(*line, app);
+                std::string reply = port.run(*line);
                 if (reply.find('\n') != std::string::npos) {
                     std::abort(); // one reply is one line
                 }

@@ -1,7 +1,6 @@
 #include "app/App.h"
 
 #include "app/Log.h"
-#include "app/TestPort.h"
 #include "platform/MediaClock.h"
 #include "platform/OnMain.h"
 
@@ -24,7 +23,6 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
     handOver_ = std::make_unique<ClipboardHandOver>(*this, *desk_, platform_, prefs, *link_);
     focus_ = std::make_unique<FocusMoves>(*this, platform_, prefs, simOnly_, *desk_, *link_,
                                           *jumps_, *handOver_, overlays);
-    status_ = makeStatus();
     gazeFollow_ = std::make_unique<GazeFollow>(*this, prefs, *desk_, *camera_, *focus_,
                                                commandLine_.noCamera());
     runs_ = std::make_unique<CalibrationRuns>(*this, *desk_, *link_, *camera_, *gazeFollow_, prefs,
@@ -37,10 +35,18 @@ App::App(CommandLine commandLine, Defaults& defaults, Platform platform)
         *this, platform_, prefs, *link_, *desk_, *focus_,
         InputCapture::Parts{*jumps_, *camera_, *gazeFollow_, *runs_, *remote_},
         commandLine_.noCamera(), iso);
-    guide_ = makeGuide();
-    settings_ = makeSettings();
+    status_ = std::make_unique<StatusView>(*this, *desk_, platform_, prefs, *link_, *focus_,
+                                           *camera_, *gazeFollow_, *input_, simOnly_);
+    // What the parts below had to say while they were made.
+    for (const auto& [isProblem, text] : std::exchange(early_, {})) {
+        isProblem ? status_->problem(text) : status_->note(text);
+    }
+    guide_ = std::make_unique<GuideHost>(d, platform_, voice, overlays, *desk_, *link_, *camera_,
+                                         *gazeFollow_, *input_, *runs_, simOnly_);
+    settings_ = std::make_unique<SettingsHost>(*this, prefs, platform_, *desk_, *link_, *focus_,
+                                               *jumps_, *camera_, *gazeFollow_, *runs_, *record_,
+                                               *status_, commandLine_.noCamera());
     wire();
-    listenToPrefs();
     overlays.simulation = simOnly_;
     overlays.displays = platform_.displays.get();
     overlays.windows = platform_.windows.get();
@@ -97,6 +103,15 @@ double App::gazeNow() const {
     return gazeClock ? gazeClock() : mediaNow();
 }
 
+TestPort::Parts App::portParts() {
+    return {prefs,  *desk_,   *link_,  *focus_,    *gazeFollow_,
+            *runs_, *remote_, *input_, *handOver_, *status_};
+}
+
+void App::applyPrefs() {
+    prefs.announce();
+}
+
 void App::run(QAction* item) {
     if (item != nullptr) {
         auto box = item->data().value<std::shared_ptr<Run>>();
@@ -108,15 +123,25 @@ void App::run(QAction* item) {
 }
 
 void App::note(const std::string& text) {
+    if (!status_) {
+        early_.emplace_back(false, text);
+        return;
+    }
     status_->note(text);
 }
 
 void App::problem(const std::string& text) {
+    if (!status_) {
+        early_.emplace_back(true, text);
+        return;
+    }
     status_->problem(text);
 }
 
 void App::refresh() {
-    status_->refresh();
+    if (status_) {
+        status_->refresh();
+    }
 }
 
 void App::after(double secs, std::function<void()> fn) {
@@ -171,8 +196,7 @@ void App::launch() {
     }
 
     if (std::optional<std::uint16_t> port = commandLine_.testPort()) {
-        testPort_ = std::make_unique<TestPort>(
-            [this](const std::string& line) { return TestPort::run(line, *this); });
+        testPort_ = std::make_unique<TestPort>(portParts());
         testPort_->start(*port);
     }
 

@@ -16,6 +16,7 @@
 #include "app/SessionRecorder.h"
 #include "app/SettingsHost.h"
 #include "app/StatusView.h"
+#include "app/TestPort.h"
 #include "desk/Defaults.h"
 #include "desk/Prefs.h"
 #include "guide/Voice.h"
@@ -26,14 +27,14 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QTimer;
 
 namespace helm {
-
-struct MenuActions;
-class TestPort;
 
 // The application object: owns every long-lived part of the program and wires them together
 // at launch. Everything here runs on the main thread.
@@ -68,10 +69,9 @@ public:
     const CommandLine& commandLine() const { return commandLine_; }
     bool simOnly() const { return simOnly_; }
 
-    // Preferences: each part that caches some hears of a change to them (AppPrefs.cpp);
+    // Preferences: each part that caches some hears of a change to them (AppWire.cpp);
     // applyPrefs pushes them all, as at launch.
     void applyPrefs();
-    void resetDefaults();
 
     // The services the parts share. d and prefs: stored state, named as the rest of the
     // program reads it. iso: an ISO keyboard, from the keyboard model read at launch.
@@ -110,8 +110,10 @@ public:
     const SessionRecorder& recording() const { return *record_; }
     const SettingsHost& settings() const { return *settings_; }
     const ClipboardHandOver& handOver() const { return *handOver_; }
-    // The test port, once opened.
+    // The test port, once opened; the parts its commands drive, also for commands run without
+    // a port.
     const TestPort* testPort() const { return testPort_.get(); }
+    TestPort::Parts portParts();
 
     // The clock of frames, runs and checks. Test seam: gazeClock (the media clock when empty).
     std::function<double()> gazeClock;
@@ -142,11 +144,10 @@ private:
     // Made in the constructor after the runs whose targets it takes down; it goes after the
     // camera engine, which films into its movie.
     std::unique_ptr<SessionRecorder> record_;
-    // Made in the constructor after the link it reads (AppStatus.cpp); the menu's actions
-    // (AppMenu.cpp) are asked for when the menu is built at launch.
+    // Made in the constructor after every part it reads and drives from its menu.
     std::unique_ptr<StatusView> status_;
-    std::unique_ptr<StatusView> makeStatus();
-    MenuActions menuActions();
+    // Notes and problems (true) told before the status view was made, shown once it is.
+    std::vector<std::pair<bool, std::string>> early_;
     // Made in the constructor after the desk, the link, the camera and the following it
     // takes frames from.
     std::unique_ptr<CalibrationRuns> runs_;
@@ -154,23 +155,20 @@ private:
     // that fills it and the guide and the settings that show it.
     std::unique_ptr<GazeFollow> gazeFollow_;
     std::unique_ptr<CameraSwitch> camera_;
-    // Made in the constructor (AppGuide.cpp, AppSettings.cpp); their windows go before the
+    // Made in the constructor after the parts they read and drive; their windows go before the
     // desk model they show.
     std::unique_ptr<GuideHost> guide_;
-    std::unique_ptr<GuideHost> makeGuide();
     std::unique_ptr<SettingsHost> settings_;
-    std::unique_ptr<SettingsHost> makeSettings();
     // Work handed to the main thread holds this weakly, so a report that arrives after the
     // application object is gone is dropped.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     // Made in the constructor after the parts it reads and acts on.
     std::unique_ptr<InputCapture> input_;
-    // Tells each part of a change to the preferences it reads.
-    void listenToPrefs();
     // The desk model's links to the other parts.
     void wireDesk();
     void tick();
-    // Connects the news between the parts, once all are made (AppWire.cpp).
+    // Connects the news between the parts, once all are made, and tells each part of a change
+    // to the preferences it reads (AppWire.cpp).
     void wire();
 
     // Made in the constructor after the link it posts through. Last: its queue finishes its

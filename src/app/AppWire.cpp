@@ -1,6 +1,7 @@
 // The second phase of the start: once every part is made, the news that flows up or sideways
-// between them is connected here, in one place. A part that holds a reference to another
-// connects to that part's signals itself, in its constructor, so its own reaction runs first.
+// between them, and the preferences each part reads, are connected here, in one place. A part that
+// holds a reference to another connects to that part's signals itself, in its constructor, so its
+// own reaction runs first.
 #include "app/App.h"
 #include "app/Log.h"
 #include "desk/PCName.h"
@@ -58,25 +59,22 @@ void App::wire() {
         guide_->open();
     });
 
-    PcLink* link = link_.get();
-    QObject::connect(link, &PcLink::keysIn, [this] {
-        settings_->refreshShown();
-        guide_->keysIn();
-    });
-    QObject::connect(link, &PcLink::runEnds, [this] { quit ? quit() : QCoreApplication::quit(); });
+    StatusView* status = status_.get();
+    QObject::connect(status, &StatusView::calibrateAsked, [this] { guide_->calibrate(false); });
+    QObject::connect(status, &StatusView::guideAsked, [this] { guide_->open(); });
 
-    QObject::connect(link, &PcLink::pairConfirm,
-                     [this](const std::string& pc, const std::optional<std::string>& code) {
-                         guide_->confirm(pc, code);
-                     });
-    QObject::connect(link, &PcLink::paired, [this](const std::string& pc) { guide_->paired(pc); });
-    QObject::connect(link, &PcLink::pairLeft,
-                     [this](const std::string& pc) { guide_->pairLeft(pc); });
-    QObject::connect(link, &PcLink::pairUnsaved,
-                     [this](const std::string& pc) { guide_->pairUnsaved(pc); });
-    QObject::connect(link, &PcLink::codeSpent, [this](const std::string& code, bool paired) {
-        guide_->codeSpent(code, paired);
-    });
+    GuideHost* guideHost = guide_.get();
+    QObject::connect(guideHost, &GuideHost::settingsAsked, [this] { settings_->open(); });
+    QObject::connect(
+        guideHost, &GuideHost::pairNote,
+        [this](const std::optional<std::string>& text) { settings_->model().setPairNote(text); });
+    SettingsHost* settings = settings_.get();
+    QObject::connect(settings, &SettingsHost::addPCAsked, [this] { guide_->addPC(); });
+    QObject::connect(settings, &SettingsHost::calibrateAsked,
+                     [this](bool precise) { guide_->calibrate(precise); });
+
+    PcLink* link = link_.get();
+    QObject::connect(link, &PcLink::runEnds, [this] { quit ? quit() : QCoreApplication::quit(); });
 
     QObject::connect(link, &PcLink::pcsChanged, [this] {
         desk_->setConnected(link_->connected());
@@ -100,6 +98,22 @@ void App::wire() {
         input_->updateGrabs();
         status_->refresh();
     });
+
+    // The preferences each part reads, where it does not listen itself (following the look, the
+    // runs and the status box do). Listeners run in the order they came, so the status, which
+    // shows what the others made of a change, comes last.
+    using K = PrefKey;
+    prefs.listen({K::tailscaleOnly}, [this] { link_->applyTailscaleOnly(); });
+    prefs.listen({K::voice, K::sounds}, [this] {
+        // Spoken prompts and chimes would reach the person at the desk, who is not part of a
+        // test.
+        voice.muted = simOnly_ || !prefs.voice();
+        voice.chimesOff = simOnly_ || !prefs.sounds();
+    });
+    prefs.listen({K::jumpId, K::jumpColor}, [this] { jumps_->sendJump(); });
+    prefs.listen({K::allInputs}, [this] { remote_->updateCaps(); });
+    // What shows may read any preference, or what a step above changed.
+    prefs.listenAll([this] { status_->refresh(); });
 }
 
 } // namespace helm

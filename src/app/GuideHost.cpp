@@ -1,12 +1,17 @@
 #include "app/GuideHost.h"
 
+#include "app/CalibrationRuns.h"
+#include "app/CameraSwitch.h"
 #include "app/DeskKeeper.h"
+#include "app/GazeFollow.h"
 #include "app/GuideWindow.h"
 #include "app/HostName.h"
+#include "app/InputCapture.h"
 #include "app/Log.h"
 #include "app/PcLink.h"
 #include "desk/Defaults.h"
 #include "desk/PCName.h"
+#include "gaze/camera/GazeEngine.h"
 #include "guide/GuideText.h"
 #include "guide/Voice.h"
 #include "link/Hub.h"
@@ -24,20 +29,29 @@
 namespace helm {
 
 GuideHost::GuideHost(Defaults& d, Platform& platform, Voice& voice, LocalOverlays& overlays,
-                     DeskKeeper& desk, PcLink& link, bool simOnly, Hooks hooks)
+                     DeskKeeper& desk, PcLink& link, CameraSwitch& camera, GazeFollow& gaze,
+                     InputCapture& input, CalibrationRuns& runs, bool simOnly)
     : d_(d), platform_(platform), voice_(voice), overlays_(overlays), desk_(desk), link_(link),
-      simOnly_(simOnly), hooks_(std::move(hooks)), model_(hostName(listedNameFallback)) {}
+      camera_(camera), gaze_(gaze), input_(input), runs_(runs), simOnly_(simOnly),
+      model_(hostName(listedNameFallback)) {
+    connect(&link, &PcLink::pairConfirm, this, &GuideHost::confirm);
+    connect(&link, &PcLink::paired, this, &GuideHost::paired);
+    connect(&link, &PcLink::pairLeft, this, &GuideHost::pairLeft);
+    connect(&link, &PcLink::pairUnsaved, this, &GuideHost::pairUnsaved);
+    connect(&link, &PcLink::codeSpent, this, &GuideHost::codeSpent);
+    connect(&link, &PcLink::keysIn, this, &GuideHost::keysIn);
+}
 
 GuideHost::~GuideHost() = default;
 
 void GuideHost::setUp() {
-    model_.feed = &hooks_.feed();
+    model_.feed = &gaze_.feed();
     model_.screens = [this] { return desk_.layout().screens; };
     model_.onEnter = [this](int step) {
         model_.setPairing(std::nullopt); // a page entered anew offers a code again
         offerPairCode();
-        if (step != 4 && hooks_.calibrating()) {
-            hooks_.stopCalibration();
+        if (step != 4 && runs_.calibrator()) {
+            runs_.stopCalibration();
         }
         refresh();
     };
@@ -45,19 +59,19 @@ void GuideHost::setUp() {
         // Nothing to ask on Linux; the camera starts on the next turn of the event loop, as the
         // answer to a question would arrive.
         QTimer::singleShot(0, timer_.get(), [this] {
-            hooks_.setCamera(true, "setup");
+            camera_.set(true, "setup");
             refresh();
         });
     };
-    model_.onOpenAccess = [this] { hooks_.askAccess(); };
+    model_.onOpenAccess = [this] { input_.askAccess(); };
     model_.onNewCode = [this] {
         model_.setPairing(std::nullopt);
         model_.setCode(Wire::newPairCode());
         offerPairCode();
     };
-    model_.onStartLook = [this] { hooks_.startCalibration(false); };
+    model_.onStartLook = [this] { startCalibration(false); };
     model_.onStopLook = [this] { stopCalibration(); };
-    model_.onStartPrecise = [this] { hooks_.startCalibration(true); };
+    model_.onStartPrecise = [this] { startCalibration(true); };
     model_.onPortrait = [this](const std::string& id, bool portrait) {
         Layout copy = desk_.layout();
         for (Screen& s : copy.screens) {
@@ -116,7 +130,7 @@ void GuideHost::open() {
 std::string GuideHost::showForAnotherStart() {
     const bool onboarded = d_.boolean("onboarded").value_or(false);
     if (onboarded) {
-        hooks_.openSettings();
+        emit settingsAsked();
     } else {
         open();
     }
@@ -132,14 +146,15 @@ void GuideHost::tick() {
 }
 
 void GuideHost::refresh() {
-    const bool available = hooks_.cameraAvailable();
+    const GazeEngine* engine = camera_.madeGaze();
+    const bool available = engine && engine->available();
     std::vector<CameraNode> nodes;
     if (cameraNodes) {
         nodes = cameraNodes();
     } else {
         for (const auto& [path, error] : cameraOpenErrors()) {
             // Only while our camera is off: the holder is then the reason it is.
-            nodes.push_back({path, error, hooks_.cameraOn() ? std::nullopt : programHolding(path)});
+            nodes.push_back({path, error, camera_.on() ? std::nullopt : programHolding(path)});
         }
     }
     const OnboardingModel::Camera camera = cameraState(nodes, available);
@@ -152,14 +167,18 @@ void GuideHost::refresh() {
     model_.setTailscaleIP(NetAddresses::tailscaleAddress(addresses));
     // The hub's own list would wait for its queue; the main thread keeps its copy.
     model_.setAgents(std::vector<std::string>(link_.connected().begin(), link_.connected().end()));
-    const std::optional<Angle> angle = hooks_.angle();
+    const std::optional<Angle>& angle = gaze_.angle();
     model_.setAngle(angle);
     model_.setFace(faceText(angle));
 }
 
+void GuideHost::startCalibration(bool precise) {
+    runs_.startCalibration(std::nullopt, true, precise);
+}
+
 void GuideHost::stopCalibration() {
-    hooks_.stopCalibration();
-    hooks_.dropCheck();
+    runs_.stopCalibration();
+    runs_.dropCheck();
     overlays_.hideAll();
     // Every PC screen hides its overlay, one line per screen, also when the run had already
     // told it to.
@@ -174,7 +193,7 @@ void GuideHost::stopCalibration() {
 void GuideHost::calibrate(bool precise) {
     model_.setStep(4); // its calibration page
     open();
-    hooks_.startCalibration(precise);
+    startCalibration(precise);
 }
 
 void GuideHost::addPC() {
@@ -185,7 +204,7 @@ void GuideHost::addPC() {
 void GuideHost::paired(const std::string& pc) {
     log("setup: " + pc + " paired");
     model_.setPairNote(std::nullopt);
-    hooks_.settingsPairNote(std::nullopt);
+    emit pairNote(std::nullopt);
     // The page says it worked; another PC takes a code the user asks for.
     model_.setPairing(OnboardingModel::Pairing{shownPCName(pc), true});
     model_.setCode(std::string());
@@ -234,7 +253,7 @@ void GuideHost::confirm(const std::string& pc, const std::optional<std::string>&
     }
     model_.setPairCheck(OnboardingModel::PairCheck{shownPCName(pc), *code});
     model_.setPairNote(std::nullopt);
-    hooks_.settingsPairNote(std::nullopt);
+    emit pairNote(std::nullopt);
     if (simOnly_) {
         link_.confirmPairing(true); // nobody at the desk to compare the codes
         return;
@@ -254,7 +273,7 @@ void GuideHost::pairUnsaved(const std::string& pc) {
 void GuideHost::pairFailed(const std::string& why) {
     model_.setPairing(std::nullopt);
     model_.setPairNote(why + " Press New code and pair it again.");
-    hooks_.settingsPairNote(why + " Press Add a PC… to pair it again.");
+    emit pairNote(why + " Press Add a PC… to pair it again.");
     if (window_ && window_->isVisible()) {
         offerPairCode();
     }

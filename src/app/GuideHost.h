@@ -4,6 +4,7 @@
 #include "guide/CameraState.h"
 #include "guide/OnboardingModel.h"
 
+#include <QObject>
 #include <QWidget>
 
 #include <functional>
@@ -16,50 +17,34 @@ class QTimer;
 
 namespace helm {
 
+class CalibrationRuns;
+class CameraSwitch;
 class DeskKeeper;
 class DeskModel;
 class Defaults;
-class FeedModel;
+class GazeFollow;
 class GuideWindow;
+class InputCapture;
 class LocalOverlays;
 class PcLink;
 class Voice;
 struct Platform;
 
 // The set-up guide's side of the program: its model, its window (made on the first opening,
-// then only hidden when closed), the hooks the model calls, the refresh that copies the state
-// of the system into the model, and the places that open it on a page. It names this computer
-// as the PCs list it. Everything here runs on the main thread.
-class GuideHost {
-public:
-    // What the guide asks of the rest of the program; each is filled in by the owner.
-    struct Hooks {
-        // The camera's picture the camera page shows.
-        std::function<FeedModel&()> feed;
-        // The camera: switched on or off for a reason; it runs; the engine was made and has a
-        // camera (nothing is made for asking).
-        std::function<void(bool on, const std::string& why)> setCamera;
-        std::function<bool()> cameraOn;
-        std::function<bool()> cameraAvailable;
-        // The head angle, none without a face.
-        std::function<std::optional<Angle>()> angle;
-        // Asks for the leave to watch and post input.
-        std::function<void()> askAccess;
-        // A calibration run of every screen, with the warm-up; whether one runs; its end with
-        // nothing stored; the accuracy check dropped as it stands.
-        std::function<void(bool precise)> startCalibration;
-        std::function<bool()> calibrating;
-        std::function<void()> stopCalibration;
-        std::function<void()> dropCheck;
-        // The settings window, shown; the pairing note on its Computers page.
-        std::function<void()> openSettings;
-        std::function<void(const std::optional<std::string>& text)> settingsPairNote;
-    };
+// then only hidden when closed), what the model's pages do with the parts below it, the
+// refresh that copies the state of the system into the model, and the places that open it on
+// a page. It hears the link's pairing news itself; what it has for the settings window goes
+// out as its signals. It names this computer as the PCs list it. Everything here runs on the
+// main thread.
+class GuideHost : public QObject {
+    Q_OBJECT
 
+public:
     // simOnly: simulation mode, which makes no sound and has nobody to compare check codes.
     GuideHost(Defaults& d, Platform& platform, Voice& voice, LocalOverlays& overlays,
-              DeskKeeper& desk, PcLink& link, bool simOnly, Hooks hooks);
-    ~GuideHost();
+              DeskKeeper& desk, PcLink& link, CameraSwitch& camera, GazeFollow& gaze,
+              InputCapture& input, CalibrationRuns& runs, bool simOnly);
+    ~GuideHost() override;
 
     GuideHost(const GuideHost&) = delete;
     GuideHost& operator=(const GuideHost&) = delete;
@@ -101,6 +86,12 @@ public:
     // Test seam: the camera nodes as the guide reads them (/dev and /proc when empty).
     std::function<std::vector<CameraNode>()> cameraNodes;
 
+signals:
+    // Another start asked for the settings window.
+    void settingsAsked();
+    // The pairing note the settings' Computers page shows (none: no note).
+    void pairNote(const std::optional<std::string>& text);
+
 private:
     Defaults& d_;
     Platform& platform_;
@@ -108,13 +99,18 @@ private:
     LocalOverlays& overlays_;
     DeskKeeper& desk_;
     PcLink& link_;
+    CameraSwitch& camera_;
+    GazeFollow& gaze_;
+    InputCapture& input_;
+    CalibrationRuns& runs_;
     const bool simOnly_;
-    Hooks hooks_;
 
     OnboardingModel model_;
     std::unique_ptr<GuideWindow> window_; // after the model it shows
     std::unique_ptr<QTimer> timer_;       // also the context of the guide's posted work
 
+    // A calibration run of every screen, with the warm-up.
+    void startCalibration(bool precise);
     // The guide's stop: the run, the check and every overlay here and on connected PCs.
     void stopCalibration();
     // Hands the hub the guide's code while the connect page offers it, or closes pairing.

@@ -1,12 +1,22 @@
 #include "app/SettingsHost.h"
 
+#include "app/CalibrationRuns.h"
+#include "app/CameraSwitch.h"
+#include "app/DarkAlert.h"
 #include "app/DeskKeeper.h"
+#include "app/FocusMoves.h"
+#include "app/GazeFollow.h"
+#include "app/JumpEffects.h"
 #include "app/Log.h"
 #include "app/PcLink.h"
 #include "app/Questions.h"
+#include "app/SessionRecorder.h"
 #include "app/SettingsWindow.h"
+#include "app/StatusView.h"
 #include "app/WindowPlace.h"
+#include "desk/Prefs.h"
 #include "gaze/GazePicker.h"
+#include "gaze/camera/GazeEngine.h"
 #include "link/LocalClipboard.h"
 #include "overlays/draw/JumpPreview.h"
 #include "platform/Platform.h"
@@ -19,9 +29,24 @@
 namespace helm {
 
 SettingsHost::SettingsHost(Services& services, Prefs& prefs, Platform& platform, DeskKeeper& desk,
-                           PcLink& link, bool noCamera, Hooks hooks)
-    : prefs_(prefs), platform_(platform), desk_(desk), link_(link), noCamera_(noCamera),
-      services_(services), hooks_(std::move(hooks)) {}
+                           PcLink& link, FocusMoves& focus, JumpEffects& jumps,
+                           CameraSwitch& camera, GazeFollow& gaze, CalibrationRuns& runs,
+                           SessionRecorder& recording, StatusView& status, bool noCamera)
+    : prefs_(prefs), platform_(platform), desk_(desk), link_(link), focus_(focus), jumps_(jumps),
+      camera_(camera), gaze_(gaze), runs_(runs), recording_(recording), status_(status),
+      noCamera_(noCamera), services_(services) {
+    // The Computers page says where the keys are kept once they are in.
+    connect(&link, &PcLink::keysIn, this, &SettingsHost::refreshShown);
+    // The live look line follows the status.
+    connect(&status, &StatusView::refreshed, this, &SettingsHost::refreshShown);
+    connect(&status, &StatusView::settingsAsked, this, [this](const std::string& tab) {
+        if (!tab.empty()) {
+            model().setTab(tab);
+        }
+        open();
+    });
+    connect(&status, &StatusView::resetAsked, this, &SettingsHost::resetDefaults);
+}
 
 SettingsHost::~SettingsHost() = default;
 
@@ -34,7 +59,7 @@ SettingsModel& SettingsHost::model() {
 
 void SettingsHost::setUp() {
     SettingsModel& s = model();
-    s.setFeed(&hooks_.feed());
+    s.setFeed(&gaze_.feed());
     auto closeWindow = [this] {
         if (window_) {
             window_->close();
@@ -63,33 +88,33 @@ void SettingsHost::setUp() {
             link_.newSecret();
         }
     };
-    s.onAddPC = [this] { hooks_.addPC(); };
+    s.onAddPC = [this] { emit addPCAsked(); };
     s.onIdentify = [this] { link_.identify(); };
-    s.onReset = [this] { hooks_.resetDefaults(); };
+    s.onReset = [this] { resetDefaults(); };
     s.onRecord = [this, closeWindow] {
         // Nothing to film without a camera: the window stays and says so.
-        if (!hooks_.cameraAvailable()) {
+        if (!camera_.gaze().available()) {
             model().setRecordMessage("A test session needs a camera. Plug one in, then try "
                                      "again.");
             return;
         }
         model().setRecordMessage(std::nullopt);
         closeWindow();
-        hooks_.startRecording();
+        recording_.start();
     };
     auto calibrateAll = [this, closeWindow](bool precise) {
         closeWindow();
-        hooks_.calibrate(precise);
+        emit calibrateAsked(precise);
     };
     s.onCalibrate = [calibrateAll] { calibrateAll(false); };
     s.onPrecise = [calibrateAll] { calibrateAll(true); };
     s.onCheck = [this, closeWindow] {
         closeWindow();
-        hooks_.startCheck();
+        runs_.startCheck();
     };
-    s.jumps = hooks_.jumps();
-    s.onTryJump = [this](const JumpRecipe& r) { hooks_.tryJump(r); };
-    s.reduceMotion = [this] { return hooks_.reducedMotion(); };
+    s.jumps = jumps_.file() ? jumps_.file()->recipes : std::vector<JumpRecipe>{};
+    s.onTryJump = [this](const JumpRecipe& r) { jumps_.tryJump(r, focus_.mouseScreen()); };
+    s.reduceMotion = [this] { return jumps_.reducedMotion(); };
     s.onUseSetup = [this](const std::string& name) { desk_.useSetup(name, false); };
     s.onNewSetup = [this] { desk_.newSetup(); };
     s.onRenameSetup = [this](const std::string& from, const std::string& to) {
@@ -97,8 +122,8 @@ void SettingsHost::setUp() {
     };
     s.onDeleteSetup = [this](const std::string& name) { desk_.deleteSetup(name); };
     s.onTab = [this](const std::string& tab) {
-        if (tab == "camera" && !hooks_.cameraOn() && !noCamera_) {
-            hooks_.setCamera(true, "camera settings");
+        if (tab == "camera" && !camera_.on() && !noCamera_) {
+            camera_.set(true, "camera settings");
         }
     };
     s.onShowReceived = [this] {
@@ -130,14 +155,14 @@ void SettingsHost::refresh() {
     }
     s.setSetups(names);
     s.setActiveSetup(desk_.setups().active);
-    s.setAngle(hooks_.angle());
-    s.setBrightness(hooks_.brightness());
+    s.setAngle(gaze_.angle());
+    s.setBrightness(gaze_.brightness());
     s.setSecretsFile(platform_.secrets ? platform_.secrets->keptIn() : std::nullopt);
-    if (std::optional<std::string> sentence = hooks_.health()) {
+    if (std::optional<std::string> sentence = status_.health()) {
         s.setHealth(*sentence);
         s.setHealthOK(false);
     } else {
-        const bool on = hooks_.cameraOn();
+        const bool on = camera_.on();
         s.setHealth(on ? "Camera on, sees you" : "Camera off");
         s.setHealthOK(on);
     }
@@ -148,14 +173,14 @@ void SettingsHost::refreshShown() {
         return;
     }
     refresh();
-    const GazePicker& picker = hooks_.picker();
+    const GazePicker& picker = gaze_.picker();
     std::string look = "—";
     if (picker.atKeyboard) {
         look = "Your keyboard";
     } else if (std::optional<Screen> s =
                    picker.current ? desk_.screen(*picker.current) : std::nullopt) {
         look = std::to_string(s->number) + " · " + s->name;
-    } else if (!hooks_.angle()) {
+    } else if (!gaze_.angle()) {
         look = "No face seen";
     }
     model().setLiveLook(look);
@@ -176,6 +201,17 @@ void SettingsHost::open() {
     }
     refresh();
     WindowPlace::present(*window_, SettingsWindow::wanted);
+}
+
+void SettingsHost::resetDefaults() {
+    prefs_.reset();
+    gaze_.setFollowEyes(true);
+    focus_.unstick();
+    if (!camera_.on() && !noCamera_) {
+        camera_.set(true, "reset");
+    }
+    services_.note("Settings are back to their defaults.");
+    log("reset to defaults");
 }
 
 } // namespace helm

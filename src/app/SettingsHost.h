@@ -1,66 +1,46 @@
 #pragma once
 
 #include "app/Services.h"
-#include "desk/Angle.h"
-#include "overlays/JumpRecipe.h"
 
+#include <QObject>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace helm {
 
+class CalibrationRuns;
+class CameraSwitch;
 class DeskKeeper;
-class FeedModel;
+class FocusMoves;
+class GazeFollow;
+class JumpEffects;
 class PcLink;
 class Prefs;
+class SessionRecorder;
 class SettingsModel;
-struct GazePicker;
+class StatusView;
 struct Platform;
 
 // The settings window's side of the program: its model (made on first use and kept), its window
-// (made on the first opening and only hidden when closed), the actions the model asks for and
-// the refresh that copies the state of the desk, the link and the camera into it. Everything
-// here runs on the main thread.
-class SettingsHost {
-public:
-    // What the settings ask of the rest of the program; each is filled in by the owner.
-    struct Hooks {
-        // The camera's picture the camera tab shows.
-        std::function<FeedModel&()> feed;
-        // The camera: it runs; switched on or off for a reason; it has a camera (the engine is
-        // made for asking).
-        std::function<bool()> cameraOn;
-        std::function<void(bool on, const std::string& why)> setCamera;
-        std::function<bool()> cameraAvailable;
-        // The face reading: the head angle, the picture's brightness, the picker's choice.
-        std::function<std::optional<Angle>()> angle;
-        std::function<double()> brightness;
-        std::function<const GazePicker&()> picker;
-        // The one sentence that explains why following does not work, or nothing.
-        std::function<std::optional<std::string>()> health;
-        // The guide on its connect page; on its calibration page with a run of every screen.
-        std::function<void()> addPC;
-        std::function<void(bool precise)> calibrate;
-        std::function<void()> startCheck;
-        std::function<void()> startRecording;
-        std::function<void()> resetDefaults;
-        // The recipe file's recipes in file order; one tried at the pointer; the desktop asks
-        // for less motion.
-        std::function<std::vector<JumpRecipe>()> jumps;
-        std::function<void(const JumpRecipe& recipe)> tryJump;
-        std::function<bool()> reducedMotion;
-    };
+// (made on the first opening and only hidden when closed), what the model's actions do with the
+// parts below it, the refresh that copies the state of the desk, the link and the camera into
+// it, and the reset of every setting. It answers the status menu's asking itself; what it asks
+// of the guide goes out as its signals. Everything here runs on the main thread.
+class SettingsHost : public QObject {
+    Q_OBJECT
 
-    // noCamera: the command line keeps the camera off, so opening the camera tab does not
-    // switch it on.
+public:
+    // noCamera: the command line keeps the camera off, so opening the camera tab or a reset
+    // does not switch it on.
     SettingsHost(Services& services, Prefs& prefs, Platform& platform, DeskKeeper& desk,
-                 PcLink& link, bool noCamera, Hooks hooks);
-    ~SettingsHost();
+                 PcLink& link, FocusMoves& focus, JumpEffects& jumps, CameraSwitch& camera,
+                 GazeFollow& gaze, CalibrationRuns& runs, SessionRecorder& recording,
+                 StatusView& status, bool noCamera);
+    ~SettingsHost() override;
 
     SettingsHost(const SettingsHost&) = delete;
     SettingsHost& operator=(const SettingsHost&) = delete;
@@ -75,18 +55,32 @@ public:
     void refreshShown();
     // Shows the window, made on first use, and brings it to the front.
     void open();
+    // Every setting back to its default: following resumes, focus starts afresh at home, and
+    // the camera comes on unless the command line keeps it off.
+    void resetDefaults();
 
     // Test seam: the question before a new secret (a question box when empty).
     std::function<bool()> confirmNewSecret;
+
+signals:
+    // The guide on its connect page; on its calibration page with a run of every screen.
+    void addPCAsked();
+    void calibrateAsked(bool precise);
 
 private:
     Prefs& prefs_;
     Platform& platform_;
     DeskKeeper& desk_;
     PcLink& link_;
+    FocusMoves& focus_;
+    JumpEffects& jumps_;
+    CameraSwitch& camera_;
+    GazeFollow& gaze_;
+    CalibrationRuns& runs_;
+    SessionRecorder& recording_;
+    StatusView& status_;
     const bool noCamera_;
     Services& services_;
-    Hooks hooks_;
 
     std::unique_ptr<SettingsModel> model_;
     std::unique_ptr<QWidget> window_; // after the model it shows

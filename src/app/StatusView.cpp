@@ -1,27 +1,39 @@
 #include "app/StatusView.h"
 
+#include "app/CameraSwitch.h"
 #include "app/DeskKeeper.h"
+#include "app/FocusMoves.h"
+#include "app/GazeFollow.h"
+#include "app/InputCapture.h"
 #include "app/Log.h"
 #include "app/NumberText.h"
 #include "app/PcLink.h"
 #include "app/menu/StatusMenu.h"
 #include "desk/Prefs.h"
+#include "gaze/camera/GazeEngine.h"
 #include "input/Hotkeys.h"
 #include "input/Router.h"
 #include "overlays/panels/StatusPanel.h"
 #include "platform/MediaClock.h"
 #include "platform/Platform.h"
 
+#include <QCoreApplication>
+
 #include <utility>
 
 namespace helm {
 
-StatusView::StatusView(Services& services, const DeskKeeper& desk, Platform& platform,
-                       const Prefs& prefs, const PcLink& link, bool simOnly, Hooks hooks)
+StatusView::StatusView(Services& services, DeskKeeper& desk, Platform& platform, Prefs& prefs,
+                       const PcLink& link, FocusMoves& focus, CameraSwitch& camera,
+                       GazeFollow& gaze, InputCapture& input, bool simOnly)
     : platform_(platform), prefs_(prefs), link_(link), simOnly_(simOnly), services_(services),
-      desk_(desk), hooks_(std::move(hooks)) {}
+      desk_(desk), focus_(focus), camera_(camera), gaze_(gaze), input_(input) {
+    panelToken_ = prefs_.listen({PrefKey::panel}, [this] { showPanel(); });
+}
 
-StatusView::~StatusView() = default;
+StatusView::~StatusView() {
+    prefs_.unlisten(panelToken_);
+}
 
 std::string StatusView::name(const std::string& id) const {
     return desk_.label(id);
@@ -31,14 +43,14 @@ std::optional<std::string> StatusView::health() const {
     if (link_.problem()) {
         return link_.problem();
     }
-    if (!hooks_.cameraOn()) {
-        return hooks_.cameraWanted() ? hooks_.cameraTrouble() : std::nullopt;
+    if (!camera_.on()) {
+        return camera_.wanted() ? camera_.trouble() : std::nullopt;
     }
     double now = mediaNow();
-    if (now - hooks_.lastFaceAt() > 2.0) {
-        return std::string(hooks_.brightness() < 0.15 ? "Too dark to see you" : "Can't see you");
+    if (now - gaze_.lastFaceAt() > 2.0) {
+        return std::string(gaze_.brightness() < 0.15 ? "Too dark to see you" : "Can't see you");
     }
-    if (std::optional<Hint> hint = hooks_.hint(); hint && now - hint->at > 1.5) {
+    if (const std::optional<GazeFollow::Hint>& hint = gaze_.hint(); hint && now - hint->at > 1.5) {
         return hint->text;
     }
     return std::nullopt;
@@ -60,7 +72,7 @@ void StatusView::screensChanged() {
 }
 
 void StatusView::refresh() {
-    const Router& r = hooks_.router();
+    const Router& r = focus_.router();
     const std::string keysLabel = name(r.keys);
     const std::string mouseLabel = name(r.mouse);
     const std::optional<Screen> keysScreen = desk_.screen(r.keys);
@@ -77,7 +89,7 @@ void StatusView::refresh() {
         }
     }
     const bool locked = r.locked.has_value();
-    const bool followEyes = hooks_.followEyes();
+    const bool followEyes = gaze_.followEyes();
 
     if (platform_.statusItem) {
         using Symbol = StatusItem::Symbol;
@@ -96,7 +108,7 @@ void StatusView::refresh() {
     }
 
     const double now = mediaNow();
-    hooks_.feedSeen(now - hooks_.lastFaceAt() < 2.0);
+    gaze_.feed().setSeen(now - gaze_.lastFaceAt() < 2.0);
 
     MenuModel::Header header;
     header.title = keysLabel == mouseLabel ? "Keys and mouse on " + keysLabel
@@ -115,25 +127,26 @@ void StatusView::refresh() {
     header.remote = remote;
     menuModel_.setHeader(header);
 
-    hooks_.refreshShownSettings(); // the settings window's live look line, while it shows
+    emit refreshed(); // the settings window's live look line, while it shows
 
     if (menu_) {
         menu_->updateToggles();
-        menu_->accessItem->setVisible(hooks_.accessMissing());
+        menu_->accessItem->setVisible(input_.accessMissing());
     }
 
     HUDState box;
-    const std::optional<std::string> looking = hooks_.looking();
+    const std::optional<std::string>& looking = gaze_.picker().current;
     box.looking = looking ? name(*looking) : "—";
     box.keys = keysLabel;
     box.mouse = mouseLabel;
-    box.angle = hooks_.angle();
-    box.camera = hooks_.cameraOn();
+    box.angle = gaze_.angle();
+    box.camera = camera_.on();
     box.locked = locked;
     box.paused = !followEyes;
     box.held = followEyes && r.keys != r.gaze;
     box.agents = static_cast<int>(link_.connected().size());
-    box.fps = hooks_.fps();
+    const GazeEngine* engine = camera_.madeGaze();
+    box.fps = engine ? static_cast<int>(engine->processed.load()) : 0;
     box.problem = sentence;
     if (box != hud_.state()) {
         hud_.setState(std::move(box));
@@ -171,7 +184,7 @@ void StatusView::tell(const std::string& text, NoteKind kind) {
 
 void StatusView::buildMenu() {
     const bool widgets = !platform_.statusItem || platform_.statusItem->menuTakesWidgets();
-    menu_ = helm::buildMenu(menuModel_, hooks_.menuActions(), widgets);
+    menu_ = helm::buildMenu(menuModel_, menuActions(), widgets);
     if (platform_.statusItem) {
         platform_.statusItem->setMenu(&menu_->menu);
         platform_.statusItem->onTrayChange = [this] { trayChanged(); };
@@ -180,6 +193,47 @@ void StatusView::buildMenu() {
         log("no tray: the menu opens from a click on the status box");
         showPanel();
     }
+}
+
+MenuActions StatusView::menuActions() {
+    MenuActions a;
+    a.refresh = [this] { refresh(); };
+    a.pause = [this] { gaze_.togglePause(); };
+    a.calibrate = [this] { emit calibrateAsked(); };
+    a.settings = [this] { emit settingsAsked({}); };
+    a.manageSetups = [this] { emit settingsAsked("setups"); };
+    a.reset = [this] { emit resetAsked(); };
+    a.askAccess = [this] { input_.askAccess(); };
+    a.toggleLock = [this] { focus_.toggleLock(); };
+    a.locked = [this] { return focus_.router().locked.has_value(); };
+    a.toggleCamera = [this] { camera_.set(!camera_.switchedOn(), "you asked"); };
+    a.cameraOn = [this] { return camera_.switchedOn(); };
+    a.cameraFound = [this] {
+        return camera_.trouble() != CameraSwitch::sentence(CameraTrouble::missing);
+    };
+    a.unstick = [this] {
+        focus_.unstick();
+        note("Keys and mouse released everywhere.");
+    };
+    a.openDesk = [this] { desk_.openWindow(); };
+    a.openGuide = [this] { emit guideAsked(); };
+    // The ordinary end of the event loop, so the quit sequence runs.
+    a.quit = [] { QCoreApplication::quit(); };
+    a.setups = [this] {
+        std::vector<std::string> names;
+        for (const Setups::Setup& s : desk_.setups().list) {
+            names.push_back(s.name);
+        }
+        return names;
+    };
+    a.activeSetup = [this] { return desk_.setups().active; };
+    a.useSetup = [this](const std::string& name) { desk_.useSetup(name, false); };
+    a.newSetup = [this] { desk_.newSetup(); };
+    a.screens = [this] { return desk_.layout().screens; };
+    a.connected = [this] { return link_.connected(); };
+    a.gaze = [this] { return focus_.router().gaze; };
+    a.jumpTo = [this](int number) { focus_.jumpTo(number); };
+    return a;
 }
 
 StatusPanel& StatusView::panel() {

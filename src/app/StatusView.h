@@ -2,9 +2,10 @@
 
 #include "app/Services.h"
 #include "app/menu/MenuModel.h"
-#include "desk/Angle.h"
 #include "desk/Layout.h"
 #include "overlays/draw/HUDModel.h"
+
+#include <QObject>
 
 #include <functional>
 #include <memory>
@@ -13,59 +14,33 @@
 
 namespace helm {
 
+class CameraSwitch;
 class DeskKeeper;
+class FocusMoves;
+class GazeFollow;
+class InputCapture;
 class PcLink;
 class Prefs;
 class StatusMenu;
 class StatusPanel;
 struct MenuActions;
 struct Platform;
-struct Router;
 
 // What the user sees of the program's state: the status item, the menu's header and the menu,
 // the status box (on a floating panel) and its notes, and the one sentence that says why
 // following does not work. A note shows on the desk whatever the box's setting: the box comes
-// up for it and goes again; a problem also goes to the desktop's notifications. What it shows
-// of the other parts it reads through its hooks. Everything here runs on the main thread.
-class StatusView {
+// up for it and goes again; a problem also goes to the desktop's notifications. It reads the
+// parts below it; what the menu asks of the windows above it goes out as its signals.
+// Everything here runs on the main thread.
+class StatusView : public QObject {
+    Q_OBJECT
+
 public:
-    // A hint of the face reading and since when it has been given.
-    struct Hint {
-        std::string text;
-        double at = 0;
-    };
-
-    // What the view reads of the rest of the program, and what it asks of it.
-    struct Hooks {
-        // The focus state machine, made on first use.
-        std::function<const Router&()> router;
-        // The camera: it runs; it is switched on; why it does not run while it is wanted.
-        std::function<bool()> cameraOn;
-        std::function<bool()> cameraWanted;
-        std::function<std::optional<std::string>()> cameraTrouble;
-        // The face reading: when a face was last seen, the picture's brightness, the hint given.
-        std::function<double()> lastFaceAt;
-        std::function<double()> brightness;
-        std::function<std::optional<Hint>()> hint;
-        // The feed shows whether a face was seen lately.
-        std::function<void(bool seen)> feedSeen;
-        std::function<bool()> followEyes;
-        // The screen the picker chose, the head angle, the frames the camera has read.
-        std::function<std::optional<std::string>()> looking;
-        std::function<std::optional<Angle>()> angle;
-        std::function<int()> fps;
-        // The menu offers to allow input control.
-        std::function<bool()> accessMissing;
-        // The settings window's live look line, while it shows.
-        std::function<void()> refreshShownSettings;
-        // What the menu's items do; asked once, when the menu is built.
-        std::function<MenuActions()> menuActions;
-    };
-
     // simOnly: simulation mode, where the box's model follows and nothing appears on the desk.
-    StatusView(Services& services, const DeskKeeper& desk, Platform& platform, const Prefs& prefs,
-               const PcLink& link, bool simOnly, Hooks hooks);
-    ~StatusView();
+    StatusView(Services& services, DeskKeeper& desk, Platform& platform, Prefs& prefs,
+               const PcLink& link, FocusMoves& focus, CameraSwitch& camera, GazeFollow& gaze,
+               InputCapture& input, bool simOnly);
+    ~StatusView() override;
 
     StatusView(const StatusView&) = delete;
     StatusView& operator=(const StatusView&) = delete;
@@ -103,17 +78,34 @@ public:
     // Test seam: the notes' media clock (mediaNow when empty).
     std::function<double()> noteClock;
 
+signals:
+    // The menu asks for the guide on its calibration page with a run of every screen; for the
+    // guide as it was; for the settings window on that tab (empty: the tab it shows); for the
+    // settings' reset to their defaults.
+    void calibrateAsked();
+    void guideAsked();
+    void settingsAsked(const std::string& tab);
+    void resetAsked();
+    // The status was refreshed: a window that shows the live state follows.
+    void refreshed();
+
 private:
     // The status item's title for the screen the keys are on: its number, or "?" when none.
     static std::string title(const std::optional<Screen>& keys);
+    // What the menu's items read and do.
+    MenuActions menuActions();
 
     Platform& platform_;
-    const Prefs& prefs_;
+    Prefs& prefs_;
     const PcLink& link_;
     const bool simOnly_;
     Services& services_;
-    const DeskKeeper& desk_;
-    Hooks hooks_;
+    DeskKeeper& desk_;
+    FocusMoves& focus_;
+    CameraSwitch& camera_;
+    GazeFollow& gaze_;
+    InputCapture& input_;
+    int panelToken_ = 0; // the listener of the box's preference
 
     // Shows the note for 5 s.
     void tell(const std::string& text, NoteKind kind);

@@ -12,8 +12,7 @@
 
 namespace helm {
 
-TestPort::TestPort(Interpreter interpreter, std::chrono::milliseconds stall)
-    : interpreter_(std::move(interpreter)), stall_(stall) {}
+TestPort::TestPort(Parts parts, std::chrono::milliseconds stall) : parts_(parts), stall_(stall) {}
 
 TestPort::~TestPort() = default;
 
@@ -23,11 +22,15 @@ bool TestPort::start(std::uint16_t port) {
         log("test port failed");
         return false;
     }
+    Interpreter interpreter = answer;
+    if (!interpreter) {
+        interpreter = [this](const std::string& line) { return run(line); };
+    }
     // Clients are the listener's children: they go when it goes.
     new Acceptor(
         *server, std::chrono::milliseconds(500),
-        [this, parent = server.get()](int fd) {
-            new TestPortClient(fd, interpreter_, maxUnsent, stall_, parent);
+        [this, interpreter, parent = server.get()](int fd) {
+            new TestPortClient(fd, interpreter, maxUnsent, stall_, parent);
         },
         [](const std::string& line) { log(line); }, "test port: ");
     server_ = std::move(server);

@@ -1,8 +1,18 @@
-#include "app/App.h"
+#include "app/TestPort.h"
+
+#include "app/CalibrationRuns.h"
+#include "app/ClipboardHandOver.h"
 #include "app/CommandLine.h"
+#include "app/DeskKeeper.h"
+#include "app/FocusMoves.h"
+#include "app/GazeFollow.h"
+#include "app/InputCapture.h"
 #include "app/Log.h"
 #include "app/NumberText.h"
-#include "app/TestPort.h"
+#include "app/PcLink.h"
+#include "app/RemoteInput.h"
+#include "app/StatusView.h"
+#include "desk/Prefs.h"
 #include "link/Base64.h"
 #include "link/Hub.h"
 #include "link/LineSplitter.h"
@@ -31,11 +41,11 @@ std::vector<std::string> words(const std::string& line) {
     return out;
 }
 
-std::string statusLine(App& app) {
-    const Router& r = app.focus().router();
+std::string statusLine(TestPort::Parts& parts) {
+    const Router& r = parts.focus.router();
     std::string agents;
     // The application's own set: asking the hub would wait behind whatever it is reading.
-    for (const std::string& name : app.link().connected()) {
+    for (const std::string& name : parts.link.connected()) {
         agents += (agents.empty() ? "" : ",") + name;
     }
     std::string held;
@@ -44,18 +54,18 @@ std::string statusLine(App& app) {
     }
     std::string since = format("%.2f", mediaNow() - r.lastKey);
     std::string cal;
-    if (app.runs().calibrator()) {
-        cal = format(" cal=%d/%zu", app.runs().calibrator()->index,
-                     app.runs().calibrator()->steps.size());
+    if (parts.runs.calibrator()) {
+        cal = format(" cal=%d/%zu", parts.runs.calibrator()->index,
+                     parts.runs.calibrator()->steps.size());
     }
-    return "gaze=" + app.gazeFollow().picker().current.value_or("-") + " keys=" + r.keys +
+    return "gaze=" + parts.gaze.picker().current.value_or("-") + " keys=" + r.keys +
            " mouse=" + r.mouse + " agents=" + agents + " locked=" + r.locked.value_or("-") + cal +
            " held=[" + held + "] sinceKey=" + since;
 }
 
-std::string screensLine(const App& app) {
+std::string screensLine(const TestPort::Parts& parts) {
     std::string out;
-    for (const Screen& s : app.deskKeeper().layout().screens) {
+    for (const Screen& s : parts.desk.layout().screens) {
         out += (out.empty() ? "" : " | ") + format("%d %s %s %.1f/%.1f %.1fx%.1f %s", s.number,
                                                    s.id.c_str(), s.computerName.c_str(), s.yaw,
                                                    s.pitch, s.width, s.height,
@@ -64,17 +74,17 @@ std::string screensLine(const App& app) {
     return out;
 }
 
-std::string inputsLine(App& app) {
+std::string inputsLine(TestPort::Parts& parts) {
     std::string capped;
-    for (const std::string& name : app.remote().capped()) {
+    for (const std::string& name : parts.remote.capped()) {
         capped += (capped.empty() ? "" : ", ") + quoted(name);
     }
     std::string injected;
-    for (const std::string& entry : app.remote().injectLog()) {
+    for (const std::string& entry : parts.remote.injectLog()) {
         injected += (injected.empty() ? "" : ",") + entry;
     }
-    app.remote().clearInjectLog();
-    return "source=" + app.remote().source().value_or("mac") + " capped=[" + capped +
+    parts.remote.clearInjectLog();
+    return "source=" + parts.remote.source().value_or("mac") + " capped=[" + capped +
            "] injected=[" + injected + "]";
 }
 
@@ -103,21 +113,21 @@ std::optional<int> integer(const std::string& word) {
 // Made-up keys, clicks and moves go straight to their handling, as the hand-back, camera
 // wake and glide stop of a real event are not what a script exercises; a move lies at
 // (0, 0), the primary display's top-left corner.
-std::optional<std::string> inputCommand(const std::vector<std::string>& w, App& app) {
+std::optional<std::string> inputCommand(const std::vector<std::string>& w, TestPort::Parts& parts) {
     const std::string& cmd = w[0];
     if (cmd == "key") {
         std::optional<int> code = w.size() >= 3 ? integer(w[1]) : std::nullopt;
         if (!code) {
             return "?";
         }
-        app.input().key(*code, w[2] == "1");
+        parts.input.key(*code, w[2] == "1");
     } else if (cmd == "click") {
         if (w.size() < 2) {
             return "?";
         }
         InputEvent e;
         e.type = w[1] == "1" ? InputEvent::Type::leftDown : InputEvent::Type::leftUp;
-        app.input().mouse(e);
+        parts.input.mouse(e);
     } else if (cmd == "move") {
         std::optional<int> dx = w.size() >= 3 ? integer(w[1]) : std::nullopt;
         std::optional<int> dy = w.size() >= 3 ? integer(w[2]) : std::nullopt;
@@ -128,26 +138,26 @@ std::optional<std::string> inputCommand(const std::vector<std::string>& w, App& 
         e.type = InputEvent::Type::moved;
         e.dx = *dx;
         e.dy = *dy;
-        app.input().mouse(e);
+        parts.input.mouse(e);
     } else if (cmd == "lock") {
-        app.focus().toggleLock();
+        parts.focus.toggleLock();
     } else if (cmd == "edge") {
         if (w.size() < 2) {
             return "?";
         }
-        if (std::optional<Screen> from = app.focus().mouseScreen()) {
-            app.input().edgeSwitch(*from, w[1] == "R");
+        if (std::optional<Screen> from = parts.focus.mouseScreen()) {
+            parts.input.edgeSwitch(*from, w[1] == "R");
         }
     } else {
         return std::nullopt;
     }
-    return statusLine(app);
+    return statusLine(parts);
 }
 
 // The hand-over's clipboard, read and set as a script needs it.
-std::optional<std::string> clipCommand(const std::vector<std::string>& w, App& app) {
+std::optional<std::string> clipCommand(const std::vector<std::string>& w, TestPort::Parts& parts) {
     const std::string& cmd = w[0];
-    Clipboard& pb = app.handOver().clipboard();
+    Clipboard& pb = parts.handOver.clipboard();
     if (cmd == "clip") {
         return "clip " + base64Encode(pb.text().value_or(""));
     }
@@ -192,46 +202,47 @@ std::optional<std::string> clipCommand(const std::vector<std::string>& w, App& a
     } else {
         return std::nullopt;
     }
-    return statusLine(app);
+    return statusLine(parts);
 }
 
 } // namespace
 
 // Each command checks its arguments before acting: a line it cannot use is answered "?" and
 // changes nothing, like an unknown word.
-std::string TestPort::run(const std::string& line, App& app) {
+std::string TestPort::run(const std::string& line) {
+    Parts& parts = parts_;
     std::vector<std::string> w = words(line);
     if (w.empty()) {
         return "?";
     }
     const std::string& cmd = w[0];
     if (cmd == "calibrate") {
-        app.runs().startCalibration(std::nullopt, true, false);
-        return statusLine(app);
+        parts.runs.startCalibration(std::nullopt, true, false);
+        return statusLine(parts);
     }
     if (cmd == "identify") {
-        app.link().identify();
-        return statusLine(app);
+        parts.link.identify();
+        return statusLine(parts);
     }
     if (cmd == "screens") {
-        return screensLine(app);
+        return screensLine(parts);
     }
     if (cmd == "health") {
-        return "health " + app.status().health().value_or("ok");
+        return "health " + parts.status.health().value_or("ok");
     }
     if (cmd == "unstick") {
-        app.focus().unstick();
-        return statusLine(app);
+        parts.focus.unstick();
+        return statusLine(parts);
     }
     if (cmd == "inputs") {
-        return inputsLine(app);
+        return inputsLine(parts);
     }
     if (cmd == "allinputs") {
         if (w.size() < 2) {
             return "?";
         }
-        app.prefs.set(PrefKey::allInputs, w[1] == "1");
-        return statusLine(app);
+        parts.prefs.set(PrefKey::allInputs, w[1] == "1");
+        return statusLine(parts);
     }
     if (cmd == "paircode") {
         // Six digits open pairing with that code; "none" closes it.
@@ -239,14 +250,14 @@ std::string TestPort::run(const std::string& line, App& app) {
             return "?";
         }
         if (w[1] == "none") {
-            app.link().setPairCode(std::nullopt);
+            parts.link.setPairCode(std::nullopt);
         } else if (w[1].size() == 6 && std::all_of(w[1].begin(), w[1].end(),
                                                    [](char c) { return c >= '0' && c <= '9'; })) {
-            app.link().setPairCode(w[1]);
+            parts.link.setPairCode(w[1]);
         } else {
             return "?";
         }
-        return statusLine(app);
+        return statusLine(parts);
     }
     if (cmd == "jump") {
         if (w.size() < 2) {
@@ -258,15 +269,15 @@ std::string TestPort::run(const std::string& line, App& app) {
         if (ec != std::errc() || ptr != end) {
             return "?";
         }
-        app.focus().jumpTo(n);
-        return statusLine(app);
+        parts.focus.jumpTo(n);
+        return statusLine(parts);
     }
     if (cmd == "macinput") {
-        app.remote().localInputUsed();
-        return statusLine(app);
+        parts.remote.localInputUsed();
+        return statusLine(parts);
     }
     if (cmd == "status") {
-        return statusLine(app);
+        return statusLine(parts);
     }
     if (cmd == "angle") {
         // Yaw and pitch of a head; eyes only when both of their numbers are given.
@@ -285,24 +296,24 @@ std::string TestPort::run(const std::string& line, App& app) {
         if (v.size() == 4) {
             eye = Angle{v[2], v[3]};
         }
-        app.gazeFollow().saw(Angle{v[0], v[1]}, eye);
-        return statusLine(app);
+        parts.gaze.saw(Angle{v[0], v[1]}, eye);
+        return statusLine(parts);
     }
     if (cmd == "noface") {
-        app.gazeFollow().saw(std::nullopt, std::nullopt);
-        return statusLine(app);
+        parts.gaze.saw(std::nullopt, std::nullopt);
+        return statusLine(parts);
     }
     if (cmd == "look") {
         if (w.size() < 2 || w[1].size() > maxId) {
             return "?";
         }
-        app.gazeFollow().pretend(w[1]);
-        return statusLine(app);
+        parts.gaze.pretend(w[1]);
+        return statusLine(parts);
     }
-    if (std::optional<std::string> reply = inputCommand(w, app)) {
+    if (std::optional<std::string> reply = inputCommand(w, parts)) {
         return *reply;
     }
-    if (std::optional<std::string> reply = clipCommand(w, app)) {
+    if (std::optional<std::string> reply = clipCommand(w, parts)) {
         return *reply;
     }
     return "?";

@@ -245,18 +245,18 @@ TEST_F(CalRunTest, NoFaceHelpComesOncePerAbsenceAndRestartsOnlyItsOwnRun) {
 TEST_F(CalRunTest, SetupChangeStopsARunAndTheTestPortShowsIt) {
     auto app = makeCal({"--test-port", "0", "--no-camera"});
     app->deskKeeper().setLayout(calDesk());
-    EXPECT_NE(TestPort::run("calibrate", *app).find(" locked=- cal=0/11 held=[]"),
+    EXPECT_NE(TestPort(app->portParts()).run("calibrate").find(" locked=- cal=0/11 held=[]"),
               std::string::npos);
     ASSERT_TRUE(app->runs().calibrator());
     walk(*app, 12);
-    EXPECT_NE(TestPort::run("status", *app).find(" cal=1/11 "), std::string::npos);
+    EXPECT_NE(TestPort(app->portParts()).run("status").find(" cal=1/11 "), std::string::npos);
     EXPECT_TRUE(wasLogged("target (test mode, not shown): screen 2 camera"));
     EXPECT_TRUE(wasLogged("target (test mode, not shown): screen 1 dark"));
 
     app->runs().stopCalibrationForSetupChange();
     EXPECT_FALSE(app->runs().calibrator());
     EXPECT_TRUE(wasLogged("calibration stopped: setup changed"));
-    EXPECT_EQ(TestPort::run("status", *app).find(" cal="), std::string::npos);
+    EXPECT_EQ(TestPort(app->portParts()).run("status").find(" cal="), std::string::npos);
     app->runs().stopCalibrationForSetupChange();
     EXPECT_EQ(countLogged("calibration stopped"), 1) << "no run, no line";
 }

@@ -357,7 +357,7 @@ TEST_F(AppCameraTest, ARunWithoutAPictureSaysSoAndLeavesTheScreensLit) {
         EXPECT_EQ(dimmed(*app), c.dims);
         if (c.step == Step::stall || c.sim) {
             if (c.sim)
-                TestPort::run("angle 3 1", *app); // a frame, then none
+                TestPort(app->portParts()).run("angle 3 1"); // a frame, then none
             advance(4.9);
             app->runs().checkRunFrames();
             EXPECT_TRUE(app->runs().calibrator()) << "frames are due within 5 s";

@@ -229,13 +229,13 @@ TEST_F(AppGazeTest, TestPortFeedsAnglesFacelessFramesAndLooks) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         app->gazeFollow().angleForTest().reset();
-        const std::string answer = TestPort::run(c.line, *app);
+        const std::string answer = TestPort(app->portParts()).run(c.line);
         EXPECT_EQ(answer != "?", c.answered) << answer;
         EXPECT_EQ(app->gazeFollow().angle(), c.angle);
     }
 
-    EXPECT_EQ(TestPort::run("look", *app), "?");
-    const std::string answer = TestPort::run("look mac/1-1-1", *app);
+    EXPECT_EQ(TestPort(app->portParts()).run("look"), "?");
+    const std::string answer = TestPort(app->portParts()).run("look mac/1-1-1");
     EXPECT_NE(answer.find("gaze=mac/1-1-1"), std::string::npos) << answer;
     EXPECT_TRUE(wasLogged("pretend look mac/1-1-1"));
     EXPECT_EQ(app->focus().router().keys, "mac/1-1-1");

@@ -230,10 +230,10 @@ TEST_F(AppStatusTest, ANoteShowsOnTheDeskWhateverTheBoxsSetting) {
         {true, true, [](App& a) { a.link().hubForTest(); },
          "The PC keys can't be read, so no PC can log in this run. The log says why.",
          NoteKind::problem},
-        {true, false, [](App& a) { a.resetDefaults(); }, "Settings are back to their defaults.",
-         NoteKind::news},
-        {false, false, [](App& a) { a.resetDefaults(); }, "Settings are back to their defaults.",
-         NoteKind::news},
+        {true, false, [](App& a) { a.settings().resetDefaults(); },
+         "Settings are back to their defaults.", NoteKind::news},
+        {false, false, [](App& a) { a.settings().resetDefaults(); },
+         "Settings are back to their defaults.", NoteKind::news},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);

@@ -110,7 +110,7 @@ TEST_F(AppTest, ResetDefaultsResumesFollowingAndLogs) {
     app->gazeFollow().setFollowEyes(false);
     app->focus().routerForTest().toggleLock(0);
     app->focus().routerForTest().keyDown(36, 0);
-    app->resetDefaults();
+    app->settings().resetDefaults();
     EXPECT_FALSE(app->prefs.panel());
     EXPECT_TRUE(app->gazeFollow().followEyes());
     // The panel set, the panel reset, and unstick's push of every preference.
@@ -130,7 +130,7 @@ TEST_F(AppTest, ResetDefaultsTurnsAnOffCameraOnUnlessNoCameraWasGiven) {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     };
     auto quiet = make({"--test-port", "0", "--no-camera"});
-    quiet->resetDefaults();
+    quiet->settings().resetDefaults();
     EXPECT_FALSE(quiet->camera().on());
     EXPECT_FALSE(wasLogged("camera on (reset)"));
 
@@ -138,7 +138,7 @@ TEST_F(AppTest, ResetDefaultsTurnsAnOffCameraOnUnlessNoCameraWasGiven) {
     if (!app->camera().gaze().available()) {
         GTEST_SKIP() << "no camera on this machine to turn on";
     }
-    app->resetDefaults();
+    app->settings().resetDefaults();
     EXPECT_TRUE(app->camera().on());
     EXPECT_TRUE(wasLogged("camera on (reset)"));
     auto lines = logged();
@@ -227,7 +227,7 @@ TEST_F(AppTest, ListeningOnlyOnAMissingTailscaleIsTheProblemUntilTheSettingGoesO
     while (app->status().health() && clock.elapsed() < 3000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    EXPECT_EQ("health ok", TestPort::run("health", *app));
+    EXPECT_EQ("health ok", TestPort(app->portParts()).run("health"));
 }
 
 // Whatever could not be stored, the user hears of it, not only the log.

@@ -30,7 +30,7 @@ namespace {
 
 struct TestPortTest : ::testing::Test, test::AppFixture {
     std::unique_ptr<App> app = make({"--test-port", "0", "--no-camera"});
-    TestPort port{[this](const std::string& line) { return TestPort::run(line, *app); }};
+    TestPort port{app->portParts()};
     QTcpSocket client;
     QByteArray received;
 
@@ -73,7 +73,7 @@ TEST_F(TestPortTest, OpensOnLoopbackAndLogsThePortItGot) {
     EXPECT_NE(0, port.port());
     EXPECT_EQ(format("test port %u", static_cast<unsigned>(port.port())), logged().back());
 
-    TestPort second([](const std::string&) { return std::string(); });
+    TestPort second(app->portParts());
     EXPECT_FALSE(second.start(port.port())); // taken
     EXPECT_EQ("test port failed", logged().back());
 }
@@ -116,12 +116,11 @@ TEST_F(TestPortTest, AnOverlongLineGetsOneAnswerAndTheConnectionGoesOn) {
 
 TEST_F(TestPortTest, AClientThatReadsNoRepliesIsReadNoFurtherAndClosed) {
     int ran = 0;
-    TestPort wordy(
-        [&ran](const std::string&) {
-            ++ran;
-            return std::string(65'536, 'r');
-        },
-        std::chrono::milliseconds(200));
+    TestPort wordy(app->portParts(), std::chrono::milliseconds(200));
+    wordy.answer = [&ran](const std::string&) {
+        ++ran;
+        return std::string(65'536, 'r');
+    };
     ASSERT_TRUE(wordy.start(0));
     QTcpSocket idle;
     idle.setReadBufferSize(1024); // takes almost nothing off the wire
@@ -144,9 +143,10 @@ TEST_F(TestPortTest, AClientThatReadsNoRepliesIsReadNoFurtherAndClosed) {
 // A script may send its commands and shut its side at once, the last one without its line feed,
 // or ask for one reply longer than what a client may leave unread.
 TEST_F(TestPortTest, EveryReplyIsWrittenBeforeTheSocketCloses) {
-    TestPort port2([](const std::string& line) {
+    TestPort port2(app->portParts());
+    port2.answer = [](const std::string& line) {
         return line == "big" ? std::string(3 << 20, 'b') : "ok " + line;
-    });
+    };
     ASSERT_TRUE(port2.start(0));
     for (const char* commands : {"a\nb\n", "big\nc\n", "a\nb"}) {
         SCOPED_TRACE(commands);
@@ -190,9 +190,9 @@ TEST_F(TestPortTest, SetimageTakesOnlyARegularFileOfAClipsSize) {
     };
     for (const auto& [path, info] : cases) {
         SCOPED_TRACE(path);
-        TestPort::run("setclip eA==", *app); // something to replace
-        EXPECT_TRUE(isStatus(TestPort::run("setimage " + path, *app)));
-        EXPECT_EQ(info, TestPort::run("clipinfo", *app));
+        port.run("setclip eA=="); // something to replace
+        EXPECT_TRUE(isStatus(port.run("setimage " + path)));
+        EXPECT_EQ(info, port.run("clipinfo"));
     }
 }
 
