@@ -220,47 +220,42 @@ void PcLink::wire() {
     h.fastMove = [this](const std::string& pc, std::int64_t dx, std::int64_t dy) {
         return fastMove && fastMove(pc, dx, dy);
     };
-    // Whatever a PC's line makes this program log goes through that PC's repeat filter, so a
-    // paired PC cannot empty the log with a flood of valid lines either, nor hide another's.
-    // Every callback of the hub that a PC's line causes is set here, through it.
-    auto fromPC = [hubLog = hubLog_](auto callback) {
-        return [hubLog, callback](auto&&... args) {
-            std::string pc;
-            if constexpr (sizeof...(args) > 0) {
-                pc = std::get<0>(std::forward_as_tuple(args...)); // every callback's first: the PC
-            }
-            LogRoute through(
-                [&hubLog, &pc](const std::string& line) { (*hubLog)(LogSource::pc, pc, line); });
-            callback(std::forward<decltype(args)>(args)...);
-        };
+    // Whatever a PC's line, login, pairing or loss makes this program log goes through that
+    // PC's repeat filter, so a paired PC cannot empty the log with a flood of valid lines
+    // either, nor hide another's. The hub runs every such callback through here.
+    h.asPC = [hubLog = hubLog_](const std::string& pc, const std::function<void()>& fn) {
+        LogRoute through(
+            [&hubLog, &pc](const std::string& line) { (*hubLog)(LogSource::pc, pc, line); });
+        fn();
     };
-    h.onConfirm = fromPC([this](const std::string& pc, const std::optional<std::string>& code) {
+    h.onConfirm = [this](const std::string& pc, const std::optional<std::string>& code) {
         emit pairConfirm(pc, code);
-    });
-    h.onPaired = fromPC([this](const std::string& pc) { emit paired(pc); });
-    h.onPairLeft = fromPC([this](const std::string& pc) { emit pairLeft(pc); });
-    h.onPairUnsaved = fromPC([this](const std::string& pc) { emit pairUnsaved(pc); });
-    h.onEdge = fromPC([this](const std::string& pc, bool right) { emit edgeHit(pc, right); });
-    h.onActivity = fromPC([this](const std::string& pc) { emit activity(pc); });
-    h.onRemoteInput = fromPC(
-        [this](const std::string& pc, const std::string& line) { emit remoteInput(pc, line); });
-    h.onCapOff = fromPC([this](const std::string& pc) { emit capOff(pc); });
+    };
+    h.onPaired = [this](const std::string& pc) { emit paired(pc); };
+    h.onPairLeft = [this](const std::string& pc) { emit pairLeft(pc); };
+    h.onPairUnsaved = [this](const std::string& pc) { emit pairUnsaved(pc); };
+    h.onEdge = [this](const std::string& pc, bool right) { emit edgeHit(pc, right); };
+    h.onActivity = [this](const std::string& pc) { emit activity(pc); };
+    h.onRemoteInput = [this](const std::string& pc, const std::string& line) {
+        emit remoteInput(pc, line);
+    };
+    h.onCapOff = [this](const std::string& pc) { emit capOff(pc); };
     // The hub tells the main thread who is linked, so nothing here ever waits for its queue;
     // the rest of the program hears of it with the set already taken.
-    h.onChange = fromPC([this] {
+    h.onChange = [this] {
         connected_ = hub().linked();
         emit pcsChanged();
-    });
-    h.onDisplays = fromPC([this](const std::string& pc, const std::vector<DisplayInfo>& displays) {
+    };
+    h.onDisplays = [this](const std::string& pc, const std::vector<DisplayInfo>& displays) {
         emit displaysReported(pc, displays);
-    });
-    h.onLost = fromPC([this](const std::string& pc) {
+    };
+    h.onLost = [this](const std::string& pc) {
         connected_ = hub().linked();
         emit pcLost(pc);
-    });
-    h.onClip = fromPC([this](const std::string& pc, std::int64_t number, std::optional<Clip> clip) {
+    };
+    h.onClip = [this](const std::string& pc, std::int64_t number, std::optional<Clip> clip) {
         emit clipArrived(pc, number, clip);
-    });
+    };
 }
 
 void PcLink::startHub() {

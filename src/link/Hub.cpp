@@ -76,9 +76,13 @@ void Hub::logAs(LogSource from, const std::string& pc, const std::string& line) 
         log(line);
 }
 
-void Hub::toMain(std::function<void()> fn) {
-    onMain([life = std::weak_ptr<char>(life_), fn = std::move(fn)] {
-        if (!life.expired())
+void Hub::toMain(const std::string& pc, std::function<void()> fn) {
+    onMain([this, life = std::weak_ptr<char>(life_), pc, fn = std::move(fn)] {
+        if (life.expired())
+            return;
+        if (!pc.empty() && asPC)
+            asPC(pc, fn);
+        else
             fn();
     });
 }
@@ -124,7 +128,7 @@ std::optional<std::string> Hub::startOnQueue() {
         std::snprintf(text, sizeof text, "listener ready on port %u",
                       static_cast<unsigned>(listener_->serverPort()));
         log(text);
-        toMain([this] {
+        toMain("", [this] {
             if (onListening)
                 onListening();
         });
@@ -134,7 +138,7 @@ std::optional<std::string> Hub::startOnQueue() {
         std::snprintf(text, sizeof text, "listener failed on port %u: %s",
                       static_cast<unsigned>(opt_.port), deaf->c_str());
         log(text);
-        toMain([this, why = *deaf] {
+        toMain("", [this, why = *deaf] {
             if (onProblem)
                 onProblem("Helmvantor can't listen on the network (" + why +
                           "). Quit other copies of Helmvantor and try again.");
@@ -201,7 +205,7 @@ void Hub::restart() {
             startOnQueue();
         } catch (const std::exception& e) {
             log(std::string("restart: ") + e.what());
-            toMain([this] {
+            toMain("", [this] {
                 if (onProblem)
                     onProblem("Tailscale isn't running, so Helmvantor can't listen only on it. "
                               "Start Tailscale or turn the setting off.");
@@ -256,17 +260,17 @@ void Hub::drop(std::string name, std::string reason) {
     cancel(link->conn);
     abandon(*link);
     logAs(LogSource::event, name, "agent " + name + " lost: " + reason);
-    announce(name);
+    announce(name, true);
 }
 
-void Hub::announce(const std::string& lost) {
+void Hub::announce(const std::string& pc, bool lost) {
     std::set<std::string> now;
     for (const auto& [name, link] : ctl_)
         now.insert(name);
-    toMain([this, now = std::move(now), lost] {
+    toMain(pc, [this, now = std::move(now), pc, lost] {
         linked_ = now;
-        if (!lost.empty() && onLost)
-            onLost(lost);
+        if (lost && onLost)
+            onLost(pc);
         if (onChange)
             onChange();
     });
@@ -310,7 +314,7 @@ void Hub::postData(std::string line, const std::string& to, std::function<void(b
         if (!share) {
             overflow(to, isData);
             if (done)
-                toMain([done] { done(false); });
+                toMain("", [done] { done(false); });
             return;
         }
         sendOn(link, to, isData, std::move(line), std::move(done), std::move(share));
@@ -409,7 +413,7 @@ void Hub::forget(const std::string& name) {
         keys_.forget(name);
         rekeyStoring_.erase(name);
         drop(name, "forgotten");
-        toMain([this, keys = keys_] {
+        toMain("", [this, keys = keys_] {
             if (onKeys)
                 onKeys(keys);
         });
@@ -427,7 +431,7 @@ void Hub::forgetAll() {
             drop(name, "new secret");
         while (!data_.empty())
             removeData(data_.begin()->first);
-        toMain([this, keys = keys_] {
+        toMain("", [this, keys = keys_] {
             if (onKeys)
                 onKeys(keys);
         });

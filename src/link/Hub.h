@@ -135,6 +135,9 @@ public:
     // When set, gets the lines about a PC or a connection in place of `log`, with where they
     // come from and the PC's name ("" when the connection named none). On the hub's queue.
     std::function<void(LogSource, const std::string& pc, const std::string& line)> logFrom;
+    // When set, runs every callback a PC caused (its line, its login, pairing or loss) on the
+    // main thread, with pc named: the place to give what it logs that PC's share of the log.
+    std::function<void(const std::string& pc, const std::function<void()>& fn)> asPC;
 
     // Opens the listener, discovery and the heartbeat on the hub's queue; a second start is
     // harmless. Throws std::system_error (EADDRNOTAVAIL) in Tailscale-only mode without a
@@ -202,7 +205,10 @@ private:
     // Hub.cpp
     void onQueue(std::function<void()> fn);
     void logAs(LogSource from, const std::string& pc, const std::string& line);
-    void toMain(std::function<void()> fn);
+    // Runs fn on the main thread while the hub lives. pc: the PC whose line or connection
+    // caused it, so what fn makes the program log goes through that PC's share (`asPC`); ""
+    // for the hub's own news.
+    void toMain(const std::string& pc, std::function<void()> fn);
     // The listener's failure, when it could not listen.
     std::optional<std::string> startOnQueue();
     void closeListener();
@@ -210,9 +216,9 @@ private:
     void heartbeat();
     // By value: the name often belongs to the connection being closed.
     void drop(std::string name, std::string reason);
-    // Tells the main thread the PCs now linked, then `onLost` (when a name is given) and
-    // `onChange`.
-    void announce(const std::string& lost = {});
+    // Tells the main thread the PCs now linked after pc came or went, then `onLost` (when it
+    // was lost) and `onChange`.
+    void announce(const std::string& pc, bool lost);
     void removeData(std::string name);
 
     // HubConnections.cpp

@@ -292,7 +292,7 @@ void Hub::sendOn(const std::shared_ptr<Link>& link, const std::string& name, boo
     auto it = conns_.find(link->conn);
     if (it == conns_.end()) {
         if (done)
-            toMain([done] { done(false); });
+            toMain("", [done] { done(false); });
         return;
     }
     if (share && share->replaced())
@@ -311,7 +311,7 @@ void Hub::sendOn(const std::shared_ptr<Link>& link, const std::string& name, boo
         share.reset();
         overflow(name, isData);
         if (done)
-            toMain([done] { done(false); });
+            toMain("", [done] { done(false); });
         return;
     }
     if (link->busy) {
@@ -326,7 +326,7 @@ void Hub::sendOn(const std::shared_ptr<Link>& link, const std::string& name, boo
         if (auto l = weak.lock())
             --l->sending;
         if (done)
-            toMain([done, written] { done(written); });
+            toMain("", [done, written] { done(written); });
     };
     if (line.size() >= longLine) {
         // Counted until its last slice is handed to the socket.

@@ -61,7 +61,7 @@ void Hub::hello(HubConn& c, const std::string& line) {
             proven = true;
             legacy = false;
             logAs(LogSource::event, name, name + " now has its own key");
-            toMain([this, keys = keys_] {
+            toMain("", [this, keys = keys_] {
                 if (onKeys)
                     onKeys(keys);
             });
@@ -100,7 +100,7 @@ void Hub::hello(HubConn& c, const std::string& line) {
     if (legacy)
         rekey(name);
     logAs(LogSource::event, name, "agent " + name + " connected");
-    announce();
+    announce(name, false);
 }
 
 void Hub::rekey(const std::string& name) {
@@ -120,7 +120,7 @@ void Hub::rekey(const std::string& name) {
     // A PC that took a secret the next run would not know could never log in again: the
     // secret is stored first, and until then the PC goes on with the older one.
     rekeyStoring_.insert(name);
-    toMain([this, keys = keys_, name, fresh] {
+    toMain("", [this, keys = keys_, name, fresh] {
         keepKeys(keys, [this, life = std::weak_ptr<char>(life_), name, fresh](bool stored) {
             if (!life.expired())
                 onQueue([this, name, fresh, stored] { rekeyStored(name, fresh, stored); });
@@ -145,7 +145,7 @@ void Hub::rekeyStored(const std::string& name, const std::string& fresh, bool st
 void Hub::deliverClip(const std::string& name, Wire::ClipReply reply, const std::string& problem) {
     if (!problem.empty())
         logAs(LogSource::parse, name, name + ": clipboard answer ignored: " + problem);
-    toMain([this, name, number = reply.number, c = std::move(reply.clip)]() mutable {
+    toMain(name, [this, name, number = reply.number, c = std::move(reply.clip)]() mutable {
         if (onClip)
             onClip(name, number, std::move(c));
     });
@@ -169,21 +169,21 @@ void Hub::handle(const std::string& line, const std::string& name) {
             return;
         keys_.set(name, std::string(r->second));
         logAs(LogSource::event, name, name + " now has its own key");
-        toMain([this, keys = keys_] {
+        toMain("", [this, keys = keys_] {
             if (onKeys)
                 onKeys(keys);
         });
         return;
     }
     if (line == "a") {
-        toMain([this, name] {
+        toMain(name, [this, name] {
             if (onActivity)
                 onActivity(name);
         });
         return;
     }
     if (line == "cap off") {
-        toMain([this, name] {
+        toMain(name, [this, name] {
             if (onCapOff)
                 onCapOff(name);
         });
@@ -194,14 +194,14 @@ void Hub::handle(const std::string& line, const std::string& name) {
             return;
     }
     if (line.rfind("L ", 0) == 0) {
-        toMain([this, name, rest = line.substr(2)] {
+        toMain(name, [this, name, rest = line.substr(2)] {
             if (onRemoteInput)
                 onRemoteInput(name, rest);
         });
         return;
     }
     if (line == "e L" || line == "e R") {
-        toMain([this, name, right = line == "e R"] {
+        toMain(name, [this, name, right = line == "e R"] {
             if (onEdge)
                 onEdge(name, right);
         });
@@ -211,7 +211,7 @@ void Hub::handle(const std::string& line, const std::string& name) {
     if (auto displays = Wire::displaysReply(line, &problem)) {
         if (!problem.empty())
             logAs(LogSource::parse, name, name + ": " + problem); // some displays were left out
-        toMain([this, name, d = *displays] {
+        toMain(name, [this, name, d = *displays] {
             if (onDisplays)
                 onDisplays(name, d);
         });

@@ -90,7 +90,7 @@ void Hub::abandon(Link& link) {
     link.backlog.clear();
     for (Link::Queued& q : backlog)
         if (q.done)
-            toMain([done = std::move(q.done)] { done(false); });
+            toMain("", [done = std::move(q.done)] { done(false); });
 }
 
 void Hub::openLong(HubConn& c, LongBuffer line) {

@@ -55,7 +55,7 @@ void Hub::pair(const std::string& name, const std::string& proof, const std::str
         if (pairFailures_ >= 5) {
             spendCode(false); // guessed at too often to be offered again
             logAs(LogSource::event, name, "pairing closed after 5 wrong codes");
-            toMain([this] {
+            toMain("", [this] {
                 if (onProblem)
                     onProblem("Pairing stopped after 5 wrong codes. Press New code to try again.");
             });
@@ -71,7 +71,7 @@ void Hub::pair(const std::string& name, const std::string& proof, const std::str
     write(conn, "confirm\n", nullptr);
     std::string check = PivmorCrypto::checkCode(transcript);
     logAs(LogSource::event, name, "pair from " + name + ": waiting for the check code " + check);
-    toMain([this, name, check] {
+    toMain(name, [this, name, check] {
         if (onConfirm)
             onConfirm(name, check);
     });
@@ -83,7 +83,7 @@ void Hub::pair(const std::string& name, const std::string& proof, const std::str
 
 void Hub::spendCode(bool paired) {
     spentCodes_.insert(*pairCode_);
-    toMain([this, code = *pairCode_, paired] {
+    toMain("", [this, code = *pairCode_, paired] {
         if (onCodeSpent)
             onCodeSpent(code, paired);
     });
@@ -91,7 +91,7 @@ void Hub::spendCode(bool paired) {
 }
 
 void Hub::pairLeft(const std::string& name) {
-    toMain([this, name] {
+    toMain(name, [this, name] {
         if (onPairLeft)
             onPairLeft(name);
     });
@@ -102,7 +102,7 @@ void Hub::finishPairing(bool yes) {
         return;
     Waiting w = std::move(*waiting_);
     waiting_.reset();
-    toMain([this, name = w.name] {
+    toMain(w.name, [this, name = w.name] {
         if (onConfirm)
             onConfirm(name, std::nullopt);
     });
@@ -120,7 +120,7 @@ void Hub::finishPairing(bool yes) {
     // pairing. The store is the main thread's; the answer comes back here.
     PCKeys next = keys_;
     next.set(w.name, fresh);
-    toMain([this, next, w = std::move(w), fresh]() mutable {
+    toMain("", [this, next, w = std::move(w), fresh]() mutable {
         // The answer comes on the main thread too, where the hub's life can be asked.
         keepKeys(next, [this, life = std::weak_ptr<char>(life_), w = std::move(w),
                         fresh](bool stored) mutable {
@@ -140,7 +140,7 @@ void Hub::sendPaired(Waiting w, const std::string& fresh, bool stored) {
         logAs(LogSource::event, w.name,
               "pair from " + w.name + ": the connection closed before the answer, not paired");
         if (stored && keepKeys)
-            toMain([this, keys = keys_] { keepKeys(keys, nullptr); });
+            toMain("", [this, keys = keys_] { keepKeys(keys, nullptr); });
         pairLeft(w.name);
         return;
     }
@@ -148,7 +148,7 @@ void Hub::sendPaired(Waiting w, const std::string& fresh, bool stored) {
         logAs(LogSource::event, w.name,
               "pair from " + w.name + ": its key couldn't be stored, not paired");
         refuse(w.conn, "no rejected");
-        toMain([this, name = w.name] {
+        toMain(w.name, [this, name = w.name] {
             if (onProblem)
                 onProblem("The PC's key couldn't be saved, so it isn't paired. The log says why.");
             if (onPairUnsaved)
@@ -167,18 +167,18 @@ void Hub::sendPaired(Waiting w, const std::string& fresh, bool stored) {
             logAs(LogSource::event, name,
                   "pair from " + name + ": the answer could not be sent, not paired");
             if (keepKeys)
-                toMain([this, keys = keys_] { keepKeys(keys, nullptr); }); // takes it back
+                toMain("", [this, keys = keys_] { keepKeys(keys, nullptr); }); // takes it back
             pairLeft(name);
             return;
         }
         keys_.set(name, fresh);
         drop(name, "paired again");
         logAs(LogSource::event, name, "paired " + name);
-        toMain([this, keys = keys_] {
+        toMain("", [this, keys = keys_] {
             if (onKeys)
                 onKeys(keys);
         });
-        toMain([this, name] {
+        toMain(name, [this, name] {
             if (onPaired)
                 onPaired(name);
         });

@@ -258,5 +258,39 @@ TEST_F(HubLogin, TamperedLineClosesTheLink) {
     EXPECT_TRUE(logged("pc-1: a message failed the encryption check, closing"));
 }
 
+// Whatever a PC's line, login or loss makes the program do runs as that PC, so what it logs goes
+// through that PC's share of the log: no callback of the hub can skip it.
+TEST_F(HubLogin, EveryCallbackAPCCausesRunsAsThatPC) {
+    make(keysWith("pc-1", secretFor("a")));
+    std::vector<std::string> ran; // each callback, with the PC it ran as
+    std::string as = "-";
+    hub->asPC = [&](const std::string& pc, const std::function<void()>& fn) {
+        as = pc;
+        fn();
+        as = "-";
+    };
+    auto record = [&](const std::string& what) { ran.push_back(what + " as " + as); };
+    hub->onChange = [&] { record("change"); };
+    hub->onLost = [&](const std::string&) { record("lost"); };
+    hub->onActivity = [&](const std::string&) { record("activity"); };
+    hub->onCapOff = [&](const std::string&) { record("cap off"); };
+    hub->onEdge = [&](const std::string&, bool) { record("edge"); };
+    hub->onRemoteInput = [&](const std::string&, const std::string&) { record("input"); };
+    hub->onDisplays = [&](const std::string&, const std::vector<DisplayInfo>&) {
+        record("displays");
+    };
+    fastAnswer = false;
+    auto a = loggedIn("pc-1", secretFor("a"));
+    for (const char* line : {"a", "cap off", "e L", "L k 30 1", "d W10="}) { // W10=: "[]"
+        a->sendSealed(line);
+    }
+    ASSERT_TRUE(waitFor([&] { return ran.size() == 6; }));
+    a.reset();
+    ASSERT_TRUE(waitFor([&] { return ran.size() == 8; }));
+    EXPECT_EQ(ran, (std::vector<std::string>{
+                       "change as pc-1", "activity as pc-1", "cap off as pc-1", "edge as pc-1",
+                       "input as pc-1", "displays as pc-1", "lost as pc-1", "change as pc-1"}));
+}
+
 } // namespace
 } // namespace helm::test
