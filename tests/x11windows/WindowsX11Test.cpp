@@ -20,6 +20,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace helm;
 
@@ -109,6 +111,36 @@ struct Desk {
         XSync(dpy, False);
     }
 
+    // The work area openbox publishes on the root window: x, y, width, height; empty until it
+    // publishes one.
+    std::vector<long> workArea() const {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<long> area;
+        if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), atom("_NET_WORKAREA"), 0, 4, False,
+                               XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+            data != nullptr && format == 32 && count >= 4) {
+            const long* v = reinterpret_cast<const long*>(data);
+            area.assign(v, v + 4);
+        }
+        XFree(data);
+        return area;
+    }
+    // What a failed wait for the work area says: openbox's and Qt's view of it.
+    std::string workAreaStory(const QScreen& screen) {
+        std::string text =
+            "openbox " + std::string(wm.state() == QProcess::Running ? "runs" : "ended");
+        text += ", its work area:";
+        for (long v : workArea()) {
+            text += " " + std::to_string(v);
+        }
+        text += "; Qt's height " + std::to_string(screen.availableGeometry().height());
+        text += "; openbox said: " + wm.readAllStandardError().toStdString();
+        return text;
+    }
+
     bool viewable(const QWidget& w) const {
         XWindowAttributes a{};
         XSync(dpy, False);
@@ -150,9 +182,17 @@ TEST(WindowsX11, OnA720PxScreenWithAPanelTheGuideEndsAboveItAndComesBackFromMini
     ASSERT_NE(desk.dpy, nullptr);
     ASSERT_TRUE(desk.ready()) << "openbox did not start";
     desk.addPanel();
+    // Openbox has published the room left by the panel before Qt first reads it.
+    const bool published = test::until(
+        [&] {
+            const std::vector<long> area = desk.workArea();
+            return area.size() == 4 && area[3] == desk.height() - 30;
+        },
+        15000);
     QScreen* screen = qapp().primaryScreen();
+    ASSERT_TRUE(published) << desk.workAreaStory(*screen);
     ASSERT_TRUE(until([&] { return screen->availableGeometry().height() == desk.height() - 30; }))
-        << "the panel's room never reached the work area";
+        << "the panel's room never reached Qt: " << desk.workAreaStory(*screen);
 
     GuideWindow w(nullptr); // wants 960 × 720
     w.activate();
