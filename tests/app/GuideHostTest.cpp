@@ -1,7 +1,7 @@
 // The guide built on its own over the parts below it (an application's) and the simulated
 // platform: it hears the link's pairing news itself, and what it has for the settings goes out
 // as its signals.
-#include "AppFixture.h"
+#include "ViewParts.h"
 
 #include "app/GuideHost.h"
 
@@ -14,18 +14,14 @@
 namespace helm {
 namespace {
 
-struct GuideHostTest : ::testing::Test, test::AppFixture {
-    std::unique_ptr<App> app = make({"--no-camera", "--test-port"});
-    std::vector<std::string> asked; // the guide's signals
-    Platform platform = simPlatform();
+struct GuideHostTest : ::testing::Test, test::ViewParts {
 
     std::unique_ptr<GuideHost> guide() {
         auto g = std::make_unique<GuideHost>(defaults, platform, app->voice, app->overlays,
                                              app->deskKeeper(), app->link(), app->camera(),
                                              app->gazeFollow(), app->input(), app->runs(), false);
         g->setUp(); // as at launch
-        QObject::connect(g.get(), &GuideHost::settingsAsked,
-                         [this] { asked.push_back("settings"); });
+        QObject::connect(g.get(), &GuideHost::settingsAsked, say("settings"));
         QObject::connect(g.get(), &GuideHost::pairNote,
                          [this](const std::optional<std::string>& text) {
                              asked.push_back("note " + text.value_or("-"));

@@ -1,8 +1,7 @@
 // The settings window built on its own over the parts below it (an application's) and fake
 // services: it answers the status menu and the link itself, and what it asks of the guide goes
 // out as its signals.
-#include "AppFixture.h"
-#include "FakeServices.h"
+#include "ViewParts.h"
 
 #include "app/SettingsHost.h"
 #include "windows/SettingsModel.h"
@@ -16,11 +15,7 @@
 namespace helm {
 namespace {
 
-struct SettingsHostTest : ::testing::Test, test::AppFixture {
-    std::unique_ptr<App> app = make({"--no-camera", "--test-port"});
-    std::vector<std::string> asked; // the services' and the signals' in one list
-    test::FakeServices services{&asked};
-    Platform platform = simPlatform();
+struct SettingsHostTest : ::testing::Test, test::ViewParts {
 
     std::unique_ptr<SettingsHost> settings() {
         auto s = std::make_unique<SettingsHost>(services, app->prefs, platform, app->deskKeeper(),
@@ -28,7 +23,7 @@ struct SettingsHostTest : ::testing::Test, test::AppFixture {
                                                 app->camera(), app->gazeFollow(), app->runs(),
                                                 app->recording(), app->status(), true);
         s->setUp(); // as at launch
-        QObject::connect(s.get(), &SettingsHost::addPCAsked, [this] { asked.push_back("add pc"); });
+        QObject::connect(s.get(), &SettingsHost::addPCAsked, say("add pc"));
         QObject::connect(s.get(), &SettingsHost::calibrateAsked, [this](bool precise) {
             asked.push_back(precise ? "calibrate precise" : "calibrate");
         });

@@ -1,7 +1,6 @@
 // The status view built on its own over the parts below it (an application's, for their state)
 // and fake services: what its menu sends up, what a refresh tells, and the box's preference.
-#include "AppFixture.h"
-#include "FakeServices.h"
+#include "ViewParts.h"
 
 #include "app/StatusView.h"
 #include "app/menu/StatusMenu.h"
@@ -20,17 +19,12 @@
 namespace helm {
 namespace {
 
-struct StatusViewTest : ::testing::Test, test::AppFixture {
-    std::unique_ptr<App> app = make({"--no-camera", "--test-port"});
-    std::vector<std::string> asked; // the services' and the signals' in one list
-    test::FakeServices services{&asked};
-    Platform platform = simPlatform();
+struct StatusViewTest : ::testing::Test, test::ViewParts {
 
     std::unique_ptr<StatusView> view(bool simOnly = true) {
         auto v = std::make_unique<StatusView>(services, app->deskKeeper(), platform, app->prefs,
                                               app->link(), app->focus(), app->camera(),
                                               app->gazeFollow(), app->input(), simOnly);
-        auto say = [this](std::string what) { return [this, what] { asked.push_back(what); }; };
         QObject::connect(v.get(), &StatusView::calibrateAsked, say("calibrate"));
         QObject::connect(v.get(), &StatusView::guideAsked, say("guide"));
         QObject::connect(v.get(), &StatusView::resetAsked, say("reset"));
