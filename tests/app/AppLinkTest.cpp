@@ -6,11 +6,13 @@
 #include "platform/sim/MemorySecretStore.h"
 #include "platform/sim/RecordingStatusItem.h"
 #include "support/HostileText.h"
+#include "support/Until.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <stop_token>
 #include <thread>
 
@@ -141,13 +143,7 @@ TEST_F(AppLinkTest, AHostilePCsDisplayTextReachesNoLogMenuOrOtherPCAsItWasSent) 
         list.back().x = 1920.0 * list.size();
     }
     pc2->sendSealed(displayLine(list));
-    auto pump = [&](auto done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
-    };
+    auto pump = [](const std::function<bool()>& done) { return test::until(done, 10000); };
     ASSERT_TRUE(pump([&] { return app->deskKeeper().screen("PC2/1-2-3").has_value(); }));
     const std::string name = app->deskKeeper().screen("PC2/1-2-3")->name; // the menu's and window's
     EXPECT_TRUE(hostile::plain(name)) << name;
@@ -225,13 +221,7 @@ TEST_F(AppLinkTest, AFloodBesideARealPCLeavesEveryLineOfItsOwnInTheLog) {
                 }
             }
         });
-        auto pump = [&](auto done) {
-            QElapsedTimer clock;
-            clock.start();
-            while (!done() && clock.elapsed() < 10000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            return done();
-        };
+        auto pump = [](const std::function<bool()>& done) { return test::until(done, 10000); };
         EXPECT_TRUE(pump([&] { return sent > 300; }));
 
         auto pc1 = test::pairedAgent(*app, "PC1");
