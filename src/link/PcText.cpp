@@ -75,7 +75,20 @@ bool PcText::isHidden(char32_t c) {
     return isControl(c) || isBidiControl(c) || isInvisible(c) || c == 0x2028 || c == 0x2029;
 }
 
-std::string PcText::shown(std::string_view text, std::size_t maxChars) {
+namespace {
+
+// What stands for one character of the text (or one byte that is not UTF-8), and how many
+// characters it counts for; 0 drops it.
+struct Piece {
+    std::string_view text;
+    std::size_t width;
+};
+
+// The text rebuilt a piece per character, at most `maxChars` characters, "…" in place of the
+// rest. `pieceOf(c, bytes, unit)` gets the character (nothing for a byte that is not UTF-8), its
+// bytes and a buffer for a piece of its own.
+template <typename PieceOf>
+std::string rebuilt(std::string_view text, std::size_t maxChars, PieceOf pieceOf) {
     std::string out;
     std::size_t chars = 0;
     std::size_t pos = 0;
@@ -83,51 +96,46 @@ std::string PcText::shown(std::string_view text, std::size_t maxChars) {
         const std::size_t start = pos;
         const auto c = nextScalar(text, pos);
         if (!c) {
-            ++pos; // not UTF-8
+            pos = start + 1;
+        }
+        char unit[16];
+        const Piece piece = pieceOf(c, text.substr(start, pos - start), unit);
+        if (piece.width == 0) {
             continue;
         }
-        if (isHidden(*c)) {
-            continue;
-        }
-        if (chars == maxChars) {
+        if (chars + piece.width > maxChars) {
             out += ellipsis;
             break;
         }
-        out.append(text.substr(start, pos - start));
-        ++chars;
+        out += piece.text;
+        chars += piece.width;
     }
     return out;
 }
 
+} // namespace
+
+std::string PcText::shown(std::string_view text, std::size_t maxChars) {
+    return rebuilt(text, maxChars,
+                   [](std::optional<char32_t> c, std::string_view bytes, char*) -> Piece {
+                       return {bytes, !c || isHidden(*c) ? 0u : 1u};
+                   });
+}
+
 std::string PcText::escaped(std::string_view text, std::size_t maxChars) {
-    std::string out;
-    std::size_t chars = 0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t start = pos;
-        const auto c = nextScalar(text, pos);
-        char unit[16];
-        std::string_view piece = text.substr(start, pos - start);
-        std::size_t width = 1;
-        if (!c || *c < 0x20 || *c == 0x7F) {
-            pos = start + 1;
-            std::snprintf(unit, sizeof unit, "\\x%02x", static_cast<unsigned char>(text[start]));
-            piece = unit;
-            width = piece.size();
-        } else if (isHidden(*c)) {
-            std::snprintf(unit, sizeof unit, *c > 0xFFFF ? "\\U%08x" : "\\u%04x",
-                          static_cast<unsigned>(*c));
-            piece = unit;
-            width = piece.size();
-        }
-        if (chars + width > maxChars) {
-            out += ellipsis;
-            break;
-        }
-        out += piece;
-        chars += width;
-    }
-    return out;
+    return rebuilt(
+        text, maxChars, [](std::optional<char32_t> c, std::string_view bytes, char* unit) -> Piece {
+            if (!c || *c < 0x20 || *c == 0x7F) {
+                std::snprintf(unit, 16, "\\x%02x", static_cast<unsigned char>(bytes.front()));
+            } else if (isHidden(*c)) {
+                std::snprintf(unit, 16, *c > 0xFFFF ? "\\U%08x" : "\\u%04x",
+                              static_cast<unsigned>(*c));
+            } else {
+                return {bytes, 1};
+            }
+            const std::string_view piece(unit);
+            return {piece, piece.size()};
+        });
 }
 
 std::string PcText::quoted(std::string_view text) {
