@@ -1,7 +1,6 @@
 // "d" lines from a PC: never a crash, an accepted list always holds sound displays, and no
 // text of the PC's, kept or quoted, holds a control, bidi or invisible character.
 #include "link/PcText.h"
-#include "link/Utf8.h"
 #include "link/Wire.h"
 
 #include <cmath>
@@ -9,17 +8,9 @@
 
 namespace {
 
+// Valid UTF-8 without a hidden character: nothing the cleaner would take out.
 bool plain(std::string_view text) {
-    if (!helm::isValidUtf8(text)) {
-        return false;
-    }
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (helm::PcText::isHidden(*helm::nextScalar(text, pos))) {
-            return false;
-        }
-    }
-    return true;
+    return helm::PcText::shown(text, text.size()) == text;
 }
 
 } // namespace

@@ -16,12 +16,9 @@ public:
     explicit FakeServices(std::vector<std::string>* asked = nullptr, double clock = 0)
         : asked_(asked), clock(clock) {}
 
-    // A problem is listed as a note too; `problems` tells them apart.
+    // A problem is listed as a note: the parts' tests compare the words the user reads.
     void note(const std::string& text) override { ask("note " + text); }
-    void problem(const std::string& text) override {
-        problems.push_back(text);
-        ask("note " + text);
-    }
+    void problem(const std::string& text) override { ask("note " + text); }
     void refresh() override { ask("refresh"); }
     void after(double secs, std::function<void()> fn) override {
         ask("after " + std::to_string(static_cast<int>(secs)));
@@ -40,7 +37,6 @@ private:
 
 public:
     double clock;
-    std::vector<std::string> problems;
     std::vector<std::pair<double, std::function<void()>>> later;
 };
 

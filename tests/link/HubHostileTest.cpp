@@ -13,7 +13,6 @@
 #include <future>
 #include <thread>
 
-#include <deque>
 namespace helm::test {
 namespace {
 
